@@ -1,0 +1,91 @@
+#include "MorvikApp.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
+
+#include "Dialogs.h"
+#include "Error.h"
+#include "Skin.h"
+
+#include <QApplication>
+
+static void initResources() { Q_INIT_RESOURCE(morvik); }
+
+QString MorvikTitle() { return QStringLiteral("Электронный учебник по дисциплине \"Дорваль\""); }
+
+QFont MorvikFont(const char *family, int pixelSize, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+template <class T>
+static void destroy(T *&form)
+{
+    delete form;
+    form = nullptr;
+}
+
+void DestroyMorvikForms()
+{
+    destroy(Form9);
+    destroy(Form8);
+    destroy(Form7);
+    destroy(Form6);
+    destroy(Form5);
+    destroy(Form4);
+    destroy(Form3);
+    destroy(Form2);
+    destroy(Form1);
+    Section = 0;
+}
+
+void CreateMorvikForms()
+{
+    initResources();
+    try {
+        Form1 = new TForm1();
+        Form2 = new TForm2();
+        Form3 = new TForm3();
+        Form4 = new TForm4();
+        Form5 = new TForm5();
+        Form6 = new TForm6();
+        Form7 = new TForm7();
+        Form8 = new TForm8();
+        Form9 = new TForm9();
+    } catch (...) {
+        DestroyMorvikForms();
+        throw;
+    }
+}
+
+int RunMorvik(QApplication &app)
+{
+    SetApplicationTitle(MorvikTitle());
+    ApplySkin(app);
+
+    // The skin answers "/acver" with its version; the program itself reads no arguments.
+    if (app.arguments().contains(QStringLiteral("/acver")))
+        ShowMessage(SkinName() + QStringLiteral(": ") + SkinVersion());
+
+    try {
+        CreateMorvikForms();
+    } catch (const PlatformError &e) {
+        Dialogs::instance().error(e.message());
+        return 1;
+    }
+    // The message loop shows the main window; its show handler shows the login window.
+    Form1->Show();
+    const int status = app.exec();
+    DestroyMorvikForms();
+    return status;
+}

@@ -1,0 +1,11 @@
+// morvik: the main block.
+#include "MorvikApp.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    return RunMorvik(app);
+}

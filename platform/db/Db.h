@@ -1,0 +1,322 @@
+#pragma once
+
+// Data sets over SQLite (morvik) or SQLCipher (larkon): the connection, queries, tables,
+// fields and parameters the forms use, under the names the forms know them by.
+// The same source builds against either engine (see CMakeLists.txt).
+
+#include "Error.h"
+#include "StringList.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+struct sqlite3;
+class TDataSet;
+
+enum class TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyNone };
+
+// One connection to a database file that must exist; the file is never created.
+// A busy timeout lets a second program wait for the file instead of failing.
+class TADOConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit TADOConnection(QObject *owner = nullptr, const QString &name = QString());
+    ~TADOConnection() override;
+
+    QString Name;
+    bool LoginPrompt = false;
+    TConnectMode Mode = TConnectMode::cmShareDenyNone;
+    QString Provider;
+    // "Provider=...;Data Source=<file>;...;Jet OLEDB:Database Password=<key>": the data
+    // source names the file, the database password is the SQLCipher key.
+    QString ConnectionString;
+    // Open the file read-only (larkon's course database is only read).
+    bool ReadOnly = false;
+
+    void Open();
+    void Close();
+    bool Connected() const { return db_ != nullptr; }
+    void SetConnected(bool on) { on ? Open() : Close(); }
+
+    // Runs a statement that returns no rows, with parameters bound by name (without
+    // the colon). Returns the number of rows changed.
+    int Execute(const QString &sql, const QVector<QPair<QString, QVariant>> &params = {});
+
+    sqlite3 *handle() const { return db_; }
+    // The file named by the connection string ("Data Source="), or the whole string when it
+    // holds no "key=value" pair (a plain file name). A relative name resolves against the
+    // current directory; backslashes count as folder separators.
+    QString dataSource() const;
+    QString password() const;    // the key named by the connection string
+    // Whether rows may be written through this connection (not opened read-only).
+    bool writable() const { return db_ != nullptr && !readOnlyOpen_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+    bool readOnlyOpen_ = false;
+};
+
+// A column value of the current row. Null is an invalid QVariant.
+class TField {
+public:
+    TField(TDataSet *ds, int index) : ds_(ds), index_(index) {}
+    QString FieldName() const;
+    QVariant Value() const;
+    bool IsNull() const;
+    // Text form: a number as its decimal digits, Null as the empty text.
+    QString AsString() const;
+    // Only while the data set is in edit or insert ("Dataset not in edit or insert mode").
+    void SetValue(const QVariant &v);
+    void SetAsString(const QString &s) { SetValue(s); }
+    int Index() const { return index_; }
+
+private:
+    TDataSet *ds_;
+    int index_;
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// A data set: the rows of its last opening, read whole into a snapshot, with a current
+// row, a filter and write-back of the current row under optimistic locking.
+//
+// Moves (First, Next, Prior, Last, MoveTo, Locate) and Refresh first store a pending edit
+// or insert (Post), or drop it when no value was set. Bof is set by First and by Prior on
+// the first row; Eof by Next on the last row and by Last; both are set on an empty or closed
+// data set. A refused write (an engine error, or a row changed or removed by someone else
+// since it was read) raises and leaves the row in edit or insert.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject *owner, const QString &name);
+    ~TDataSet() override;
+
+    QString Name;  // the component name, put in front of the data set's own refusals
+    TADOConnection *Connection = nullptr;
+
+    // Opens the connection if it is closed; opening an open data set does nothing.
+    void Open();
+    void Close();  // drops the rows and any pending edit; closing a closed one does nothing
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    void SetActive(bool on);
+    TDataSetState State() const { return state_; }
+
+    // On a closed data set: "Cannot perform this operation on a closed dataset".
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    int RecordCount() const;  // visible rows (the filter applies); 0 when closed
+    // 0-based position among the visible rows of the current row (the pending row during an
+    // insert), -1 without a row.
+    int RecNo() const;
+    void MoveTo(int visibleRow);  // clamped to the visible rows
+
+    int FieldCount() const { return int(columns_.size()); }
+    QStringList FieldNames() const { return columns_; }
+    TField Fields(int index);                 // "List index out of bounds (%d)"
+    TField FieldByName(const QString &name);  // "Field '%s' not found"
+    int FindField(const QString &name) const; // -1 when absent; letter case is ignored
+    // The value of a column of the current row; Null without a current row.
+    QVariant FieldValues(const QString &name);
+
+    // Filter: "Column = 'text'" with apostrophes inside the text doubled. A row passes when
+    // the text form of its value equals the text exactly; Null never passes. An empty
+    // expression lets every row through. Use SetFilter: it applies the expression at once
+    // while the filter is on, and refuses one it cannot apply, leaving everything as it was.
+    QString Filter;
+    bool Filtered() const { return filtered_; }
+    // Switching the filter on or off shows the rows it lets through with the first current.
+    void SetFiltered(bool on);
+    void SetFilter(const QString &expr);
+    // The first visible row whose value equals `value` (numbers by value, otherwise the text
+    // forms, exactly) becomes current; with none the current row stays.
+    bool Locate(const QString &field, const QVariant &value);
+
+    // Write-back of the current row.
+    void Edit();     // on an empty data set this is Insert
+    void Insert();   // a new empty row at the current position
+    void Append();   // a new empty row after the last
+    // Writes the pending row: an insert names only the columns given a value; an update sets
+    // the columns given a value on the row that still holds every value read. The row is then
+    // read back as the engine stored it.
+    void Post();
+    void Cancel();
+    void Delete();   // removes the current row from the table at once
+    void Refresh();  // reads the rows again, keeping the position
+    // The rows come from one table that can be written: "select * from X [where ...]" or a
+    // table by name, on a connection not opened read-only.
+    bool CanModify() const { return canModify_ && Connection && Connection->writable(); }
+
+    // Raw access for bound controls. The rows counted here are the visible rows plus the
+    // pending row while an insert is under way (at RecNo()); a row under edit shows its
+    // pending values.
+    QVariant cell(int visibleRow, int column) const;
+    bool isPendingRow(int visibleRow) const;
+    int rowCountWithPending() const;
+
+signals:
+    void dataChanged();        // opened, closed, reread, filtered, rows added or removed
+    void currentChanged();     // another row became current
+    void stateChanged();       // browse, edit, insert, inactive
+    void fieldChanged(int column);  // a value of the current row changed (set, posted, cancelled)
+
+protected:
+    // The select text and its bound parameters for Open.
+    virtual QString selectText() const = 0;
+    virtual QVector<QPair<QString, QVariant>> selectParams() const { return {}; }
+    // The single table the rows come from, if any (write-back needs it).
+    virtual QString baseTable() const = 0;
+    // "Missing TableName property" and the like, raised before anything is read.
+    virtual void checkCanOpen() const {}
+    TADOConnection *connectionForUse();  // opened if closed; "Missing Connection ..." without
+
+private:
+    using Row = QVector<QVariant>;
+    struct FilterExpr {
+        bool valid = false;
+        int column = -1;  // -1: every row passes
+        QString value;
+    };
+    void setState(TDataSetState s);
+    void readRows(bool keepPosition);
+    FilterExpr parseFilter(const QString &expr) const;
+    void rebuildVisible(const FilterExpr &f);
+    static bool rowMatches(const Row &row, const FilterExpr &f);
+    void checkActive() const;
+    void checkBrowse();
+    void checkModify() const;
+    void setCurrent(int visibleRow);
+    void startInsert(int at);
+    const QVariant &value(int column) const;
+    QString writeTarget() const;
+    int locateRowid(const Row &original);
+    Row readBack(qint64 rowid);
+    void writeInsert();
+    void writeUpdate();
+    void writeDelete(const Row &row);
+
+    QStringList columns_;
+    QVector<Row> rows_;
+    QVector<int> visible_;    // indexes into rows_
+    int current_ = -1;        // index into visible_
+    bool eof_ = true;
+    bool bof_ = true;
+    bool filtered_ = false;
+    FilterExpr filter_;       // the expression in force while filtered_
+    TDataSetState state_ = TDataSetState::dsInactive;
+    Row pending_;             // the row under edit or insert
+    QVector<bool> assigned_;  // the columns of pending_ given a value
+    int insertAt_ = -1;       // visible position of an inserted row
+    bool canModify_ = false;
+    QString writeDb_, writeTable_, rowidName_;
+
+    friend class TField;
+};
+
+// A named parameter of a query: ":name" in the SQL text.
+class TParameter {
+public:
+    QString Name;
+    QVariant Value;
+    void SetValue(const QVariant &v) { Value = v; }
+};
+
+// The parameters of a query, in the order they first stand in the text; names are
+// compared without regard to letter case.
+class TParameters {
+public:
+    explicit TParameters(const TDataSet *owner = nullptr) : owner_(owner) {}
+    void Clear() { list_.clear(); }
+    // "<query name>: Parameter '%s' not found"
+    TParameter *ParamByName(const QString &name);
+    TParameter *FindParam(const QString &name);
+    int Count() const { return int(list_.size()); }
+    // Each colon followed by a name outside quotes and comments is a parameter; the values
+    // of names that stay are kept.
+    void parseFrom(const QString &sql);
+    QVector<QPair<QString, QVariant>> bound() const;
+
+private:
+    const TDataSet *owner_;
+    QVector<TParameter> list_;
+};
+
+// A query: SQL lines joined by CR LF (each line followed by CR LF); a change of the SQL
+// closes the query and finds the parameters in the new text.
+class TADOQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TADOQuery(QObject *owner, const QString &name);
+
+    class SqlLines {
+    public:
+        explicit SqlLines(TADOQuery *q) : q_(q) {}
+        void Clear();
+        void Add(const QString &line);
+        void SetText(const QString &text);
+        QString Text() const { return lines_.Text(); }
+        int Count() const { return lines_.Count(); }
+
+    private:
+        TADOQuery *q_;
+        TStringList lines_;
+    };
+
+    SqlLines SQL{this};
+    TParameters Parameters{this};
+    TParameter *ParamByName(const QString &name) { return Parameters.ParamByName(name); }
+
+    // Runs the SQL with its parameters (an insert, a delete); the query stays as it is.
+    void ExecSQL();
+
+protected:
+    QString selectText() const override;
+    QVector<QPair<QString, QVariant>> selectParams() const override;
+    QString baseTable() const override;
+
+private:
+    void sqlChanged();
+};
+
+// A table by name. The name reaches SQL quoted as an identifier; it cannot change while
+// the table is open ("Cannot perform this operation on an open dataset").
+class TADOTable : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TADOTable(QObject *owner, const QString &name);
+    QString TableName() const { return table_; }
+    void SetTableName(const QString &name);
+
+protected:
+    QString selectText() const override;
+    QString baseTable() const override { return table_; }
+    void checkCanOpen() const override;  // "Missing TableName property"
+
+private:
+    QString table_;
+};
+
+// Links bound controls to a data set.
+class TDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSource(QObject *owner, const QString &name, TDataSet *ds = nullptr)
+        : QObject(owner), Name(name), DataSet(ds) {}
+    QString Name;
+    TDataSet *DataSet;
+    bool AutoEdit = true;
+};
+
+// Strict conversion of a variant to text, as the class library does when a value is
+// joined to a string: Null raises "Could not convert variant of type (Null) into type (String)".
+QString VarToStrStrict(const QVariant &v);
+// The text form used by fields: numbers as decimal digits, Null as the empty text.
+QString VarToStr(const QVariant &v);

@@ -1,0 +1,12 @@
+#include "Dialogs.h"
+
+namespace {
+QString &titleStore()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const QString &title) { titleStore() = title; }
+QString ApplicationTitle() { return titleStore(); }

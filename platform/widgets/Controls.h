@@ -1,0 +1,109 @@
+#pragma once
+
+// Skinned controls. Thin subclasses of the Qt widgets, so that the skin's style sheet can
+// address each class by name (e.g. "TsPanel { ... }").
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+class QButtonGroup;
+
+// A panel: a frame whose caption is drawn centred (empty caption draws nothing).
+class TPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget *parent = nullptr, const QString &name = QString());
+    QString Caption() const;
+    void SetCaption(const QString &text);
+    QLabel *captionLabel() const { return caption_; }
+
+private:
+    QLabel *caption_;
+};
+
+class TsPanel : public TPanel {
+    Q_OBJECT
+public:
+    using TPanel::TPanel;
+};
+
+class TsGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TsGroupBox(const QString &title, QWidget *parent = nullptr);
+};
+
+class TsButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TsButton(const QString &text, QWidget *parent = nullptr);
+};
+
+class TsBitBtn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TsBitBtn(const QString &text, QWidget *parent = nullptr);
+};
+
+class TsLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TsLabel(const QString &text, QWidget *parent = nullptr);
+};
+
+class TsEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TsEdit(QWidget *parent = nullptr);
+};
+
+class TsMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TsMemo(QWidget *parent = nullptr);
+};
+
+class TsCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TsCheckBox(const QString &text, QWidget *parent = nullptr);
+};
+
+// A speed button. Buttons with the same non-zero GroupIndex and the same parent form one
+// exclusive group: a click puts the clicked button down and the others up before its
+// clicked() handler runs; clicking a button that is down leaves it down. SetDown from code
+// has the same effect on the group and runs no handler. Takes no keyboard focus.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TSpeedButton(QWidget *parent = nullptr, const QString &name = QString());
+    ~TSpeedButton() override;
+
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    bool Down() const { return isChecked(); }
+    void SetDown(bool down);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &s) { setText(s); }
+    // Caption colour (the font colour of the class library).
+    void SetFontColor(const QColor &c);
+    QColor FontColor() const { return fontColor_; }
+
+private:
+    void joinGroup();
+    void leaveGroup();
+    int groupIndex_ = 0;
+    QColor fontColor_;
+};
+
+class TsSpeedButton : public TSpeedButton {
+    Q_OBJECT
+public:
+    using TSpeedButton::TSpeedButton;
+};

@@ -1,0 +1,161 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+Dialogs *installed = nullptr;
+
+QString caption()
+{
+    const QString title = ApplicationTitle();
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+QWidget *owner() { return QApplication::activeWindow(); }
+
+bool askBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton yes)
+{
+    QMessageBox box(icon, title, text, buttons, owner());
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
+}
+
+template <class T>
+T takeFirst(QVector<T> &queue, T fallback)
+{
+    return queue.isEmpty() ? fallback : queue.takeFirst();
+}
+
+}  // namespace
+
+Dialogs &Dialogs::instance()
+{
+    static QtDialogs qtDialogs;
+    return installed ? *installed : qtDialogs;
+}
+
+void Dialogs::install(Dialogs *d) { installed = d; }
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+QString QtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = p.trimmed();
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+// ---- the real dialogs --------------------------------------------------------------------
+
+void QtDialogs::message(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, caption(), text, QMessageBox::Ok, owner());
+    box.exec();
+}
+
+void QtDialogs::error(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, caption(), ErrorBoxText(text), QMessageBox::Ok, owner());
+    box.exec();
+}
+
+bool QtDialogs::confirm(const QString &text)
+{
+    return askBox(QMessageBox::Question, caption(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                  QMessageBox::Ok);
+}
+
+bool QtDialogs::yesNo(const QString &title, const QString &text)
+{
+    return askBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::Yes);
+}
+
+QString QtDialogs::input(const QString &title, const QString &prompt, const QString &def)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, def, &ok);
+    return ok ? text : def;
+}
+
+QString QtDialogs::openFile(const QString &filter, int filterIndex)
+{
+    const QString qtFilter = QtFileFilter(filter);
+    const QStringList filters = qtFilter.split(QStringLiteral(";;"));
+    QString selected = filters.value(qMax(1, filterIndex) - 1, filters.value(0));
+    const QString file = QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter,
+                                                      &selected);
+    return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+}
+
+bool QtDialogs::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, owner());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// ---- the scripted dialogs of the tests ---------------------------------------------------
+
+QStringList ScriptedDialogs::texts(Kind kind) const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
+
+void ScriptedDialogs::message(const QString &text) { shown.append({Kind::Message, caption(), text}); }
+
+void ScriptedDialogs::error(const QString &text) { shown.append({Kind::Error, caption(), text}); }
+
+bool ScriptedDialogs::confirm(const QString &text)
+{
+    shown.append({Kind::Confirm, caption(), text});
+    return takeFirst(confirmAnswers, true);
+}
+
+bool ScriptedDialogs::yesNo(const QString &title, const QString &text)
+{
+    shown.append({Kind::YesNo, title, text});
+    return takeFirst(yesNoAnswers, false);
+}
+
+QString ScriptedDialogs::input(const QString &title, const QString &prompt, const QString &def)
+{
+    shown.append({Kind::Input, title, prompt});
+    return inputAnswers.isEmpty() ? def : inputAnswers.takeFirst();
+}
+
+QString ScriptedDialogs::openFile(const QString &filter, int)
+{
+    shown.append({Kind::OpenFile, caption(), filter});
+    return openFileAnswers.isEmpty() ? QString() : openFileAnswers.takeFirst();
+}
+
+bool ScriptedDialogs::print()
+{
+    shown.append({Kind::Print, caption(), QString()});
+    return takeFirst(printAnswers, false);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+
+// The application title: the caption of every dialog box. It is kept here rather than in
+// Qt's application display name, which the window system would append to every caption.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();
+
+// Every message box, input box, open and print dialog goes through this interface, so that
+// tests can answer them. The Qt implementation shows real modal dialogs captioned with the
+// application title; the scripted one records what was shown and returns queued answers.
+class Dialogs {
+public:
+    enum class Kind { Message, Error, Confirm, YesNo, Input, OpenFile, Print };
+
+    virtual ~Dialogs() = default;
+
+    // A message with an OK button.
+    virtual void message(const QString &text) = 0;
+    // The error box of the handler guard and of start-up failures.
+    virtual void error(const QString &text) = 0;
+    // OK and Cancel; true for OK ("Delete record?").
+    virtual bool confirm(const QString &text) = 0;
+    // Yes and No under a caption of its own; true for Yes.
+    virtual bool yesNo(const QString &caption, const QString &text) = 0;
+    // The input box: returns the typed text, or the default on Cancel.
+    virtual QString input(const QString &caption, const QString &prompt, const QString &def) = 0;
+    // The open dialog: a filter in the class library's form "Name|*.a;*.b|Name2|*.c";
+    // returns the full path of the chosen file or the empty text.
+    virtual QString openFile(const QString &filter, int filterIndex) = 0;
+    // The print dialog; true when confirmed. Nothing is printed by the dialog itself.
+    virtual bool print() = 0;
+
+    // The implementation in use (the Qt one unless a test installed another).
+    static Dialogs &instance();
+    static void install(Dialogs *d);  // takes no ownership; nullptr restores the Qt one
+};
+
+class QtDialogs : public Dialogs {
+public:
+    void message(const QString &text) override;
+    void error(const QString &text) override;
+    bool confirm(const QString &text) override;
+    bool yesNo(const QString &caption, const QString &text) override;
+    QString input(const QString &caption, const QString &prompt, const QString &def) override;
+    QString openFile(const QString &filter, int filterIndex) override;
+    bool print() override;
+};
+
+// For tests: records every dialog, answers from queues (defaults when a queue is empty:
+// confirm true, yesNo false, input the default, openFile empty, print false).
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+    QVector<Shown> shown;
+    QVector<bool> confirmAnswers;
+    QVector<bool> yesNoAnswers;
+    QStringList inputAnswers;
+    QStringList openFileAnswers;
+    QVector<bool> printAnswers;
+
+    ScriptedDialogs() { install(this); }
+    ~ScriptedDialogs() override { install(nullptr); }
+
+    QStringList texts(Kind kind) const;
+    QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+
+    void message(const QString &text) override;
+    void error(const QString &text) override;
+    bool confirm(const QString &text) override;
+    bool yesNo(const QString &caption, const QString &text) override;
+    QString input(const QString &caption, const QString &prompt, const QString &def) override;
+    QString openFile(const QString &filter, int filterIndex) override;
+    bool print() override;
+};
+
+// The text of the error box: the message with a period added when its last character has a
+// code above that of "." (as the class library's default error box does).
+QString ErrorBoxText(const QString &message);
+// The class library's filter "Name|*.a;*.b|Name2|*.*" in Qt's form "Name (*.a *.b);;Name2 (*.*)".
+QString QtFileFilter(const QString &filter);
+
+// Short forms used by the forms.
+inline void ShowMessage(const QString &text) { Dialogs::instance().message(text); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// Ends the program the way closing the main form does: the application's message loop is left
+// (QCoreApplication::exit(0)). Called outside any loop, it takes effect when the loop starts.
+// A test may install a hook that runs instead (nullptr removes it).
+void EndApplication();
+void SetEndApplicationHook(std::function<void()> hook);
+
+// A window of the program: created once at start, shown and hidden, never created again.
+// Showing a hidden form runs FormShow; showing a visible one only raises and activates it.
+// Restoring a minimised window is not a show. Closing a form hides it, unless it is the
+// application's main form, whose closing ends the program.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::Window);
+
+    // Show or raise (the class library's Show).
+    void Show();
+    // Hide (the class library's Close on a form that is not the main form).
+    void Close();
+    // Modal show; returns when the form is hidden again. A visible form cannot be made modal.
+    void ShowModal();
+
+    bool isMainForm() const { return mainForm_; }
+    void setMainForm(bool on) { mainForm_ = on; }
+
+    // Alpha blending: a switch and a level 0..255.
+    void SetAlphaBlend(bool on);
+    void SetAlphaBlendValue(int level);
+    bool AlphaBlend() const { return alphaBlend_; }
+    int AlphaBlendValue() const { return alphaLevel_; }
+
+    // Sets the client area's size and centres the window on the screen.
+    void setClientSizeCentred(int w, int h);
+
+signals:
+    void shown();   // the form became visible (after FormShow ran)
+    void hidden();
+
+protected:
+    // Runs inside the handler guard each time the hidden form becomes visible.
+    virtual void FormShow() {}
+    // Runs inside the handler guard when the user closes the form; return false to keep it.
+    virtual bool FormCloseQuery() { return true; }
+    // Runs when the form closes (after FormCloseQuery allowed it), before it is hidden.
+    virtual void FormClose() {}
+
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void applyOpacity();
+    bool mainForm_ = false;
+    bool alphaBlend_ = false;
+    int alphaLevel_ = 255;
+    bool visibleBefore_ = false;
+};

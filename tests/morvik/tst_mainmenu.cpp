@@ -1,0 +1,197 @@
+// The main menu: its exclusive main buttons, its menu commands, show-or-raise of the other
+// windows, the end of the program, and start-up failures.
+#include "MorvikFixture.h"
+#include "TestMain.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
+
+#include <QFile>
+#include <QTimer>
+
+class TestMainMenu : public QObject {
+    Q_OBJECT
+
+    static TsSpeedButton *button(int n)
+    {
+        TsSpeedButton *all[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3,
+                                Form1->sSpeedButton4, Form1->sSpeedButton5};
+        return all[n - 1];
+    }
+    static QString downButtons()
+    {
+        QString s;
+        for (int n = 1; n <= 5; ++n)
+            if (button(n)->Down())
+                s += QString::number(n);
+        return s;
+    }
+
+private slots:
+    void startsWithDesignState()
+    {
+        MorvikCourse course;
+        course.createForms();
+        Form1->Show();
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Электронный учебник по дисциплине \"Дорваль\""));
+        QCOMPARE(Form1->sPanel1->Caption(), QStringLiteral("ЭУ \"Дорваль\""));
+        QCOMPARE(downButtons(), QString());
+        QVERIFY(Form1->sSpeedButton5->isVisibleTo(Form1));
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(button(n)->focusPolicy(), Qt::NoFocus);
+        // The about window and the forms of later steps exist from the start, hidden.
+        QVERIFY(Form9 && !Form9->isVisible());
+        QCOMPARE(Form9->windowTitle(), QStringLiteral("О программе"));
+    }
+
+    // Clicks on the main buttons (1..5) and what is down afterwards.
+    void exclusiveGroup_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QString>("down");
+        QTest::newRow("none") << QList<int>{} << QString();
+        QTest::newRow("lectures") << QList<int>{1} << QStringLiteral("1");
+        QTest::newRow("video after lectures") << QList<int>{1, 3} << QStringLiteral("3");
+        QTest::newRow("video twice") << QList<int>{1, 3, 3} << QStringLiteral("3");
+        QTest::newRow("tests then users") << QList<int>{4, 5} << QStringLiteral("5");
+        QTest::newRow("back to exercises") << QList<int>{2, 4, 2} << QStringLiteral("2");
+    }
+    void exclusiveGroup()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, down);
+        MorvikCourse course;
+        course.createForms();
+        Form1->Show();
+        for (int n : clicks)
+            QTest::mouseClick(button(n), Qt::LeftButton);
+        QCOMPARE(downButtons(), down);
+    }
+
+    void buttonsAndCommandsOpenTheirWindows()
+    {
+        MorvikCourse course;
+        course.createForms();
+        Form1->Show();
+
+        QTest::mouseClick(Form1->sSpeedButton3, Qt::LeftButton);
+        QVERIFY(Form7->isVisible());
+        Form7->Close();
+        // Pressing the button that is down opens the browser again.
+        QTest::mouseClick(Form1->sSpeedButton3, Qt::LeftButton);
+        QVERIFY(Form7->isVisible());
+        QCOMPARE(downButtons(), QStringLiteral("3"));
+
+        // The menu command opens the test menu and leaves the buttons as they were.
+        Form1->N6->trigger();
+        QVERIFY(Form8->isVisible());
+        QCOMPARE(downButtons(), QStringLiteral("3"));
+        Form8->Close();
+        QTest::mouseClick(Form1->sSpeedButton4, Qt::LeftButton);
+        QVERIFY(Form8->isVisible());
+        QCOMPARE(downButtons(), QStringLiteral("4"));
+
+        // User management: by the menu item for everyone, by the button too.
+        Form1->N8->trigger();
+        QVERIFY(Form5->isVisible());
+        Form5->Close();
+        QTest::mouseClick(Form1->sSpeedButton5, Qt::LeftButton);
+        QVERIFY(Form5->isVisible());
+    }
+
+    void aWindowOpenedTwiceIsOneWindow()
+    {
+        MorvikCourse course;
+        course.createForms();
+        Form1->Show();
+        TForm9 *about = Form9;
+        int shows = 0;
+        connect(about, &TForm::shown, about, [&] { ++shows; });
+        Form1->N10->trigger();
+        QVERIFY(about->isVisible());
+        Form1->N10->trigger();
+        QCOMPARE(Form9, about);
+        QVERIFY(about->isVisible());
+        QCOMPARE(shows, 1);  // the second command only raised it
+        about->Close();
+        QVERIFY(!about->isVisible());
+        Form1->N10->trigger();
+        QVERIFY(about->isVisible());
+        QCOMPARE(shows, 2);
+        QCOMPARE(about->size(), QSize(641, 457));
+    }
+
+    // "Выход" ends the program whatever windows are open; nothing of a running test is stored.
+    void exitEndsTheProgram()
+    {
+        MorvikCourse course(QStringLiteral(
+            "insert into БДТест values ('q','a','b','c','d','e','1');"));
+        ScriptedDialogs dialogs;
+        QTimer::singleShot(0, [] {
+            Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));
+            Form8->Show();
+            Form2->Show();
+            Form1->N11->trigger();
+        });
+        QCOMPARE(RunMorvik(*qApp), 0);
+        QVERIFY(Form1 == nullptr);
+        QCOMPARE(course.rows(QStringLiteral("select count(*) from Тесты")), QStringList{QStringLiteral("0")});
+    }
+
+    void closeBoxEndsTheProgram()
+    {
+        MorvikCourse course;
+        ScriptedDialogs dialogs;
+        QTimer::singleShot(0, [] { Form1->close(); });
+        QCOMPARE(RunMorvik(*qApp), 0);
+    }
+
+    // A course folder the program cannot start on: one error box, status 1, no window.
+    void startupFailures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing db.mdb") << QStringLiteral("remove") << QString();
+        QTest::newRow("not a database") << QStringLiteral("garbage") << QStringLiteral("not a database");
+        QTest::newRow("missing table") << QStringLiteral("drop") << QStringLiteral("Тесты");
+    }
+    void startupFailures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        MorvikCourse course;
+        const QString db = course.path(QStringLiteral("db.mdb"));
+        if (setup == QLatin1String("remove")) {
+            QFile::remove(db);
+        } else if (setup == QLatin1String("garbage")) {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            course.exec(QStringLiteral("drop table Тесты;"));
+        }
+        ScriptedDialogs dialogs;
+        QTimer stop;  // a start-up that went on would otherwise hang here
+        stop.setSingleShot(true);
+        connect(&stop, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        stop.start(2000);
+        QCOMPARE(RunMorvik(*qApp), 1);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, Dialogs::Kind::Error);
+        QVERIFY(!dialogs.shown[0].text.isEmpty());
+        if (!message.isEmpty())
+            QVERIFY2(dialogs.shown[0].text.contains(message), qPrintable(dialogs.shown[0].text));
+        QVERIFY(Form1 == nullptr && Form9 == nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!w->isVisible());
+        if (setup == QLatin1String("remove"))
+            QVERIFY(!QFile::exists(db));  // never created
+    }
+};
+
+DORVAL_TEST_MAIN(TestMainMenu)
+#include "tst_mainmenu.moc"
