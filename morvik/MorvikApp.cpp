@@ -12,6 +12,7 @@
 
 #include "Dialogs.h"
 #include "Error.h"
+#include "Fonts.h"
 #include "Skin.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ void CreateMorvikForms()
 int RunMorvik(QApplication &app)
 {
     SetApplicationTitle(MorvikTitle());
+    InstallFontSubstitutes();
     ApplySkin(app);
 
     // The skin answers "/acver" with its version; the program itself reads no arguments.

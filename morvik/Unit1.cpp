@@ -25,7 +25,7 @@ TsSpeedButton *mainButton(QWidget *parent, const char *name, const QString &capt
     b->SetGroupIndex(1);
     b->setFont(MorvikFont("Arial", 21, true));
     b->setIcon(QPixmap(picture));
-    b->setIconSize(QSize(48, 48));
+    b->setIconSize(QSize(40, 40));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return b;
 }

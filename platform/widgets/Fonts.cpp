@@ -1,0 +1,15 @@
+#include "Fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+void InstallFontSubstitutes()
+{
+    const QString sans = QStringLiteral("Liberation Sans");
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {sans, QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {sans, QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {sans, QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue"), sans});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The windows name the fonts of the system they were designed on ("Arial", "Comic Sans MS",
+// "MS Sans Serif", "Times New Roman", "Segoe UI"). This maps each to the closest font that
+// the machine has, so that captions keep their look and their width.
+void InstallFontSubstitutes();
