@@ -23,6 +23,9 @@ public:
     void SetCaption(const QString &text);
     QLabel *captionLabel() const { return caption_; }
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     QLabel *caption_;
 };
@@ -77,8 +80,10 @@ public:
 
 // A speed button. Buttons with the same non-zero GroupIndex and the same parent form one
 // exclusive group: a click puts the clicked button down and the others up before its
-// clicked() handler runs; clicking a button that is down leaves it down. SetDown from code
-// has the same effect on the group and runs no handler. Takes no keyboard focus.
+// clicked() handler runs; clicking a button that is down leaves it down and emits clicked()
+// again. SetDown(true) from code has the same effect on the group and emits nothing; the
+// down button of a group does not go up by SetDown(false), only when another one goes down.
+// A button with GroupIndex 0 never stays down. Takes no keyboard focus.
 class TSpeedButton : public QToolButton {
     Q_OBJECT
 public:
@@ -95,9 +100,12 @@ public:
     void SetFontColor(const QColor &c);
     QColor FontColor() const { return fontColor_; }
 
+protected:
+    void nextCheckState() override;
+
 private:
-    void joinGroup();
-    void leaveGroup();
+    // Puts every other down button of this button's group up.
+    void popOthersUp();
     int groupIndex_ = 0;
     QColor fontColor_;
 };

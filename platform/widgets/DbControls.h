@@ -6,6 +6,7 @@
 #include "StringList.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 
@@ -13,9 +14,12 @@ class TDataSource;
 class TDataSet;
 class QAbstractTableModel;
 
-// Grid: every column of the data set titled by its name. A changed cell is written when the
-// row is left; the Insert key or a move past the last row appends; Ctrl+Delete asks
-// "Delete record?" (OK, Cancel) and deletes the current row. ReadOnly refuses every edit.
+// Grid: every column of the data set titled by its name; the grid's current row is the data
+// set's current row. Editing a cell starts an edit of its row, which is stored when the row is
+// left (a refused write is shown and the grid stays on the row, still in edit); the Insert
+// key inserts a row, moving down past the last row appends one; Esc drops the edit or the new
+// row; Ctrl+Delete asks "Delete record?" (OK, Cancel) and deletes the current row. ReadOnly
+// refuses every edit, insert and delete.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -31,12 +35,24 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    TDataSet *dataSet() const;
+    bool canChange() const;
+    // The grid follows the data set: rows and columns, then the current row.
+    void followDataSet();
+    void showCurrentRow();
+    // The user moved the grid to another row: the data set follows, storing its edit first.
+    void rowLeft(int newRow);
+
     TDataSource *source_ = nullptr;
+    QPointer<TDataSet> bound_;
     QAbstractTableModel *model_ = nullptr;
     bool readOnly_ = false;
+    bool syncing_ = false;
 };
 
-// Memo bound to one column of the current row.
+// Memo bound to one column of the current row: shows its value (lines broken at CR LF),
+// empty while the data set is closed. Typing starts an edit of the row (with AutoEdit on)
+// and sets the field, lines joined by CR LF; the row is stored by Post or when it is left.
 class TDBMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -44,7 +60,10 @@ public:
     void Bind(TDataSource *ds, const QString &field);
 
 private:
+    void showValue();
+    void typed();
     TDataSource *source_ = nullptr;
+    QPointer<TDataSet> bound_;
     QString field_;
     bool updating_ = false;
 };
@@ -54,7 +73,7 @@ public:
     using TDBMemo::TDBMemo;
 };
 
-// Edit bound to one column of the current row.
+// Edit bound to one column of the current row, as the memo above.
 class TDBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -62,7 +81,10 @@ public:
     void Bind(TDataSource *ds, const QString &field);
 
 private:
+    void showValue();
+    void typed();
     TDataSource *source_ = nullptr;
+    QPointer<TDataSet> bound_;
     QString field_;
     bool updating_ = false;
 };
@@ -73,7 +95,10 @@ public:
 };
 
 // Lookup list: shows the list column of every row; its key value is the key column of the
-// selected row, Null (invalid QVariant) until a row is selected. Rereading keeps the key.
+// row last selected (by a click, the first click of a double click, or the arrow keys), Null
+// (invalid QVariant) until a row is selected; a click where no entry is makes it Null again.
+// Rereading keeps the key value and highlights the first entry that carries it, if any.
+// DblClick is emitted on every double click, after its first click has selected.
 class TDBLookupListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -91,10 +116,14 @@ protected:
 
 private:
     void reload();
+    void highlightKey();
+    void rowChosen(int row);
     TDataSource *source_ = nullptr;
+    QPointer<TDataSet> bound_;
     QString listField_, keyField_;
     QVector<QVariant> keys_;
     QVariant key_;
+    bool reloading_ = false;
 };
 class TsDBLookupListBox : public TDBLookupListBox {
     Q_OBJECT
@@ -103,20 +132,38 @@ public:
 };
 
 // Navigator: ten buttons first, prior, next, last, insert, delete, edit, post, cancel,
-// refresh with the hints "First record" ... "Refresh data" and their enabling rules.
-// Delete asks "Delete record?". A disabled navigator disables all ten.
+// refresh with the hints "First record" ... "Refresh data". Each is enabled only where it
+// can act: first and prior off on the first row, next and last on the last; insert and
+// refresh need a data set that can change its table, delete that and a row, edit that and no
+// edit under way; post and cancel only during an edit. Delete asks "Delete record?".
+// A disabled navigator disables all ten.
 class TDBNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Btn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+    enum Btn {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh
+    };
     explicit TDBNavigator(QWidget *parent = nullptr, const QString &name = QString());
     void SetDataSource(TDataSource *ds);
     QToolButton *button(Btn b) const { return buttons_[b]; }
-    void BtnClick(Btn b);  // as a click on that button, inside the handler guard
+    void BtnClick(Btn b);  // as a click on that button (nothing when it is disabled), guarded
+
+protected:
+    void changeEvent(QEvent *e) override;
 
 private:
     void updateButtons();
     TDataSource *source_ = nullptr;
+    QPointer<TDataSet> bound_;
     QToolButton *buttons_[10] = {};
 };
 class TsDBNavigator : public TDBNavigator {

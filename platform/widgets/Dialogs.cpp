@@ -126,7 +126,10 @@ QStringList ScriptedDialogs::texts(Kind kind) const
     return out;
 }
 
-void ScriptedDialogs::message(const QString &text) { shown.append({Kind::Message, caption(), text}); }
+void ScriptedDialogs::message(const QString &text)
+{
+    shown.append({Kind::Message, caption(), text});
+}
 
 void ScriptedDialogs::error(const QString &text) { shown.append({Kind::Error, caption(), text}); }
 

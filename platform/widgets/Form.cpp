@@ -37,8 +37,8 @@ void EndApplication()
 TForm::TForm(QWidget *parent, Qt::WindowFlags f) : QWidget(parent, f)
 {
     // Only the main form ends the program; closing any other window just hides it, also
-    // when it is the last one on the screen.
-    setAttribute(Qt::WA_QuitOnClose, false);
+    // when it is the last one on the screen (or a message box closes while none shows).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 void TForm::Show()

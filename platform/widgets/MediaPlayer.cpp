@@ -1,0 +1,176 @@
+#include "MediaPlayer.h"
+
+#include "Error.h"
+#include "Paths.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QToolButton>
+#include <QVideoWidget>
+
+namespace {
+
+QIcon playerIcon(bool play)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x24, 0x3a, 0x58));
+    if (play) {
+        QPolygonF t;
+        t << QPointF(9, 6) << QPointF(9, 26) << QPointF(25, 16);
+        p.drawPolygon(t);
+    } else {
+        p.drawRect(QRectF(8, 8, 16, 16));
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+// How long Open waits for the media system to accept or refuse a file.
+constexpr int kOpenTimeoutMs = 15000;
+
+// The media system: FFmpeg, which plays the usual video formats by itself, unless the
+// environment names another (QT_MEDIA_BACKEND). Debian's default GStreamer backend crashes
+// when the GStreamer plug-ins are not installed. Must run before the first player exists.
+QMediaPlayer *newPlayer(QObject *parent)
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    return new QMediaPlayer(parent);
+}
+
+}  // namespace
+
+TMediaPlayer::TMediaPlayer(QWidget *parent, const QString &name)
+    : QWidget(parent),
+      player_(newPlayer(this)),
+      audio_(new QAudioOutput(this)),
+      video_(new QVideoWidget),
+      play_(new QToolButton(this)),
+      stop_(new QToolButton(this))
+{
+    setObjectName(name);
+    player_->setAudioOutput(audio_);
+    player_->setVideoOutput(video_);
+    video_->hide();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (QToolButton *b : {play_, stop_}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setIconSize(QSize(16, 16));
+        layout->addWidget(b);
+    }
+    play_->setIcon(playerIcon(true));
+    play_->setToolTip(QStringLiteral("Play"));
+    stop_->setIcon(playerIcon(false));
+    stop_->setToolTip(QStringLiteral("Stop"));
+    connect(play_, &QToolButton::clicked, this, &TMediaPlayer::Play);
+    connect(stop_, &QToolButton::clicked, this, &TMediaPlayer::Stop);
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, &TMediaPlayer::updateButtons);
+    updateButtons();
+}
+
+TMediaPlayer::~TMediaPlayer()
+{
+    player_->stop();
+    // The video widget lives in the display, which may outlive the player.
+    delete video_;
+}
+
+void TMediaPlayer::SetDisplay(QWidget *display)
+{
+    display_ = display;
+    video_->setParent(display);
+    if (display && displayRect_.isNull())
+        video_->setGeometry(display->rect());
+    video_->setVisible(open_);
+}
+
+void TMediaPlayer::SetDisplayRect(const QRect &r)
+{
+    displayRect_ = r;
+    video_->setGeometry(r);
+}
+
+void TMediaPlayer::Close()
+{
+    player_->stop();
+    player_->setSource(QUrl());
+    open_ = false;
+    video_->hide();
+    updateButtons();
+}
+
+void TMediaPlayer::Open()
+{
+    Close();
+    const QString path = ResolvePath(FileName);
+    player_->setSource(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
+
+    // The media system reports asynchronously; wait for its verdict without taking user input.
+    const QDeadlineTimer deadline(kOpenTimeoutMs);
+    while (!deadline.hasExpired() && player_->error() == QMediaPlayer::NoError) {
+        const QMediaPlayer::MediaStatus s = player_->mediaStatus();
+        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
+            s == QMediaPlayer::InvalidMedia)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents,
+                                        50);
+    }
+    const bool failed = player_->error() != QMediaPlayer::NoError ||
+                        player_->mediaStatus() == QMediaPlayer::InvalidMedia ||
+                        player_->mediaStatus() == QMediaPlayer::NoMedia ||
+                        player_->mediaStatus() == QMediaPlayer::LoadingMedia;
+    if (failed) {
+        QString reason = player_->errorString();
+        if (reason.isEmpty())
+            reason = QFileInfo::exists(path) ? QStringLiteral("The media could not be opened")
+                                             : QStringLiteral("The specified file was not found");
+        player_->setSource(QUrl());
+        throw PlatformError(reason);
+    }
+    open_ = true;
+    if (display_)
+        video_->show();
+    updateButtons();
+    if (Notify)
+        emit NotifyEvent();
+}
+
+void TMediaPlayer::Play()
+{
+    if (!open_)
+        return;
+    player_->play();
+}
+
+void TMediaPlayer::Stop()
+{
+    if (!open_)
+        return;
+    player_->pause();
+}
+
+bool TMediaPlayer::IsPlaying() const
+{
+    return player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void TMediaPlayer::updateButtons()
+{
+    play_->setEnabled(open_);
+    stop_->setEnabled(open_);
+}

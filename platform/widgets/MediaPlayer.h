@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class QMediaPlayer;
+class QAudioOutput;
+class QToolButton;
+class QVideoWidget;
+
+// The media player: a strip with only a Play and a Stop button, showing its video inside a
+// display widget (a panel of the form). Open closes the video that is open and opens
+// FileName; the new video stands still until Play. Stop halts it where it is.
+class TMediaPlayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMediaPlayer(QWidget *parent = nullptr, const QString &name = QString());
+    ~TMediaPlayer() override;
+
+    QString FileName;
+    // Whether the next command asks for a completion notice (the Notify event).
+    bool Notify = false;
+
+    // The widget in which the video shows (nullptr: a window of the player's own).
+    void SetDisplay(QWidget *display);
+    QWidget *Display() const { return display_; }
+    // Where the video shows inside the display.
+    void SetDisplayRect(const QRect &r);
+    QRect DisplayRect() const { return displayRect_; }
+
+    // Opens FileName. A file the media system cannot open raises its message; no video is
+    // open then.
+    void Open();
+    void Close();
+    void Play();
+    void Stop();
+    bool IsOpen() const { return open_; }
+    bool IsPlaying() const;
+
+    QToolButton *playButton() const { return play_; }
+    QToolButton *stopButton() const { return stop_; }
+    QMediaPlayer *player() const { return player_; }
+    QVideoWidget *videoWidget() const { return video_; }
+
+signals:
+    // Sent after a command run with Notify on has completed.
+    void NotifyEvent();
+
+private:
+    void updateButtons();
+    QMediaPlayer *player_;
+    QAudioOutput *audio_;
+    QVideoWidget *video_;
+    QToolButton *play_;
+    QToolButton *stop_;
+    QWidget *display_ = nullptr;
+    QRect displayRect_;
+    bool open_ = false;
+};

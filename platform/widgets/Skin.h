@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// The skin "NextAlpha (внутренний)": one style sheet that gives the skinned controls
+// (TsPanel, TsButton, TsSpeedButton ...), every QPushButton, the menus and the menu bar one
+// look. The sheet sets no fonts, so the fonts that the forms give their controls stand.
+void ApplySkin(QApplication &app);
+// The sheet itself, as applied.
+QString SkinStyleSheet();
+QString SkinName();
+QString SkinVersion();
