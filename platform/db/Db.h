@@ -38,13 +38,17 @@ public:
     // Open the file read-only (larkon's course database is only read).
     bool ReadOnly = false;
 
+    // Opens the file (read-only with ReadOnly or cmRead), applies the key and reads the
+    // schema: a missing file, a file that is not a database and a wrong key fail here with
+    // the engine's message. Opening an open connection does nothing.
     void Open();
     void Close();
     bool Connected() const { return db_ != nullptr; }
     void SetConnected(bool on) { on ? Open() : Close(); }
 
-    // Runs a statement that returns no rows, with parameters bound by name (without
-    // the colon). Returns the number of rows changed.
+    // Runs the statements of `sql` (opening the connection if it is closed), with the
+    // ":name" parameters bound by name (given without the colon, letter case ignored; a
+    // name not given stays Null). Returns the number of rows changed.
     int Execute(const QString &sql, const QVector<QPair<QString, QVariant>> &params = {});
 
     sqlite3 *handle() const { return db_; }
@@ -180,6 +184,7 @@ protected:
 
 private:
     using Row = QVector<QVariant>;
+    struct Store;  // the rows read, kept compactly (no allocation per value)
     struct FilterExpr {
         bool valid = false;
         int column = -1;  // -1: every row passes
@@ -189,23 +194,24 @@ private:
     void readRows(bool keepPosition);
     FilterExpr parseFilter(const QString &expr) const;
     void rebuildVisible(const FilterExpr &f);
-    static bool rowMatches(const Row &row, const FilterExpr &f);
+    bool rowMatches(int row, const FilterExpr &f) const;
     void checkActive() const;
     void checkBrowse();
     void checkModify() const;
     void setCurrent(int visibleRow);
     void startInsert(int at);
-    const QVariant &value(int column) const;
+    QVariant value(int column) const;
+    QString text(int column) const;
     QString writeTarget() const;
-    int locateRowid(const Row &original);
+    qint64 locateRowid(const Row &original);
     Row readBack(qint64 rowid);
     void writeInsert();
     void writeUpdate();
     void writeDelete(const Row &row);
 
     QStringList columns_;
-    QVector<Row> rows_;
-    QVector<int> visible_;    // indexes into rows_
+    std::unique_ptr<Store> store_;
+    QVector<int> visible_;    // indexes of the rows in store_
     int current_ = -1;        // index into visible_
     bool eof_ = true;
     bool bof_ = true;

@@ -1,0 +1,143 @@
+// The data set layer built against SQLCipher: an encrypted course database opened with its
+// key, read-only, as larkon opens "Ado.mdb".
+#include "Db.h"
+#include "TempDir.h"
+
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC 1  // declares sqlite3_key
+#endif
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kKey = QStringLiteral("гюрпэ");
+
+// "Provider=...;Data Source=<folder>\Ado.mdb;...;Jet OLEDB:Database Password=<key>", as the
+// main window builds it.
+QString connectionString(const QString &key)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + QDir::currentPath() +
+           QStringLiteral("\\Ado.mdb;Persist Security Info=False;Jet OLEDB:Database Password=") + key;
+}
+
+void makeEncrypted(const QString &file, const QString &key)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+             SQLITE_OK);
+    const QByteArray k = key.toUtf8();
+    QCOMPARE(sqlite3_key(db, k.constData(), int(k.size())), SQLITE_OK);
+    const char *sql =
+        "CREATE TABLE test1 (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
+        "INSERT INTO test1 VALUES ('Вопрос 1', 'а', 'б', 'в', 'г', 'д', 'A'), ('Вопрос 2', '1', '2', '3', '4', '5', 'C');"
+        "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);"
+        "INSERT INTO Oc VALUES (2, 3, 4);";
+    char *err = nullptr;
+    QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK, err);
+    sqlite3_close(db);
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const PlatformError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+class TestCipherDb : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempCourseDir> dir_;
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<TempCourseDir>();
+        makeEncrypted(dir_->file(QStringLiteral("Ado.mdb")), kKey);
+    }
+    void cleanup() { dir_.reset(); }
+
+    void opensWithTheRightKey()
+    {
+        TADOConnection c(nullptr, QStringLiteral("ADOConnection1"));
+        c.ConnectionString = connectionString(kKey);
+        c.ReadOnly = true;
+        c.Open();
+        TADOTable t(nullptr, QStringLiteral("DBtest"));
+        t.Connection = &c;
+        t.SetTableName(QStringLiteral("test1"));
+        t.Open();
+        QCOMPARE(t.RecordCount(), 2);
+        QCOMPARE(t.FieldValues(QStringLiteral("VOPROS")).toString(), QStringLiteral("Вопрос 1"));
+        t.Next();
+        QCOMPARE(t.FieldByName(QStringLiteral("prav")).AsString(), QStringLiteral("C"));
+    }
+
+    void failsWithoutTheRightKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("wrong key") << QStringLiteral("гюрпэ1");
+        QTest::newRow("no key") << QString();
+    }
+    void failsWithoutTheRightKey()
+    {
+        QFETCH(QString, key);
+        const QByteArray before = [] {
+            QFile f(QStringLiteral("Ado.mdb"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        TADOConnection c(nullptr, QStringLiteral("ADOConnection1"));
+        c.ConnectionString = connectionString(key);
+        c.ReadOnly = true;
+        QCOMPARE(errorOf([&] { c.Open(); }), QStringLiteral("file is encrypted or is not a database"));
+        QVERIFY(!c.Connected());
+        // A data set on it tries to connect again, and fails the same way.
+        TADOTable t(nullptr, QStringLiteral("DBtest"));
+        t.Connection = &c;
+        t.SetTableName(QStringLiteral("test1"));
+        QCOMPARE(errorOf([&] { t.Open(); }), QStringLiteral("file is encrypted or is not a database"));
+        QFile f(QStringLiteral("Ado.mdb"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void missingFileIsNotCreated()
+    {
+        QFile::remove(QStringLiteral("Ado.mdb"));
+        TADOConnection c(nullptr, QStringLiteral("ADOConnection1"));
+        c.ConnectionString = connectionString(kKey);
+        c.ReadOnly = true;
+        QCOMPARE(errorOf([&] { c.Open(); }), QStringLiteral("unable to open database file"));
+        QVERIFY(!QFile::exists(QStringLiteral("Ado.mdb")));
+    }
+
+    void readOnlyConnectionRefusesWrites()
+    {
+        TADOConnection c(nullptr, QStringLiteral("ADOConnection1"));
+        c.ConnectionString = connectionString(kKey);
+        c.ReadOnly = true;
+        c.Open();
+        QCOMPARE(errorOf([&] { c.Execute(QStringLiteral("DELETE FROM Oc")); }),
+                 QStringLiteral("attempt to write a readonly database"));
+        TADOTable t(nullptr, QStringLiteral("ADOTable1"));
+        t.Connection = &c;
+        t.SetTableName(QStringLiteral("Oc"));
+        t.Open();
+        QVERIFY(!t.CanModify());
+        QCOMPARE(errorOf([&] { t.Edit(); }), QStringLiteral("ADOTable1: Cannot modify a read-only dataset"));
+        QCOMPARE(errorOf([&] { t.Delete(); }), QStringLiteral("ADOTable1: Cannot modify a read-only dataset"));
+        QCOMPARE(t.FieldByName(QStringLiteral("hor")).AsString(), QStringLiteral("3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCipherDb)
+#include "tst_cipher_db.moc"
