@@ -1,11 +1,43 @@
 #include "Unit2.h"
 
+#include "Dialogs.h"
+#include "Guard.h"
 #include "MorvikApp.h"
+#include "StringList.h"
 #include "Unit1.h"
+
+#include <QRandomGenerator>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 TForm2 *Form2 = nullptr;
 
-static TADOQuery *columnQuery(QObject *owner, const char *name, const QString &sql)
+TsSpeedButton *QuestionButtons[kQuestionCount + 1] = {};
+TsSpeedButton *AnswerButtons[kAnswerCount + 1] = {};
+qint32 QuestionRows[kQuestionCount + 1] = {};
+quint8 ChosenAnswers[kQuestionCount + 1] = {};
+quint8 RightCount = 0;
+
+namespace {
+const QColor clRed(255, 0, 0);
+const QColor clBlack(0, 0, 0);
+const QColor clGradientInactiveCaption(215, 228, 242);
+constexpr int kBevel = 1;  // the panels' bevel: aligned children sit inside it
+
+QRandomGenerator randomGenerator;
+std::optional<quint32> testSeed;
+
+void reseed()
+{
+    if (testSeed) {
+        randomGenerator.seed(*testSeed);
+        *testSeed += 1;
+    } else {
+        randomGenerator.seed(QRandomGenerator::system()->generate());
+    }
+}
+
+TADOQuery *columnQuery(QObject *owner, const char *name, const QString &sql)
 {
     auto *q = new TADOQuery(owner, QString::fromLatin1(name));
     q->Connection = Form1->ADOConnection1;
@@ -14,10 +46,112 @@ static TADOQuery *columnQuery(QObject *owner, const char *name, const QString &s
     return q;
 }
 
+TDBListBox *hiddenList(QWidget *parent, const char *name)
+{
+    auto *list = new TDBListBox(parent, QString::fromLatin1(name));
+    list->hide();
+    return list;
+}
+
+TPanel *panel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *p = new TPanel(parent, QString::fromLatin1(name));
+    p->setGeometry(geometry);
+    return p;
+}
+
+void setBackground(TPanel *p, const QColor &colour)
+{
+    p->setStyleSheet(QStringLiteral("TPanel#%1 { background-color: %2; }").arg(p->objectName(), colour.name()));
+}
+
+// Position (1 based) of the button of the array that is down, 0 when none is.
+template <int N>
+int downPosition(TsSpeedButton *const (&buttons)[N])
+{
+    for (int i = 1; i < N; ++i)
+        if (buttons[i] && buttons[i]->Down())
+            return i;
+    return 0;
+}
+
+// Answer captions: red for the answer that is down, black for the others.
+void recolourAnswers()
+{
+    for (int k = 1; k <= kAnswerCount; ++k)
+        AnswerButtons[k]->SetFontColor(AnswerButtons[k]->Down() ? clRed : clBlack);
+}
+
+// Reads the only column of an open query into a list, front to back.
+void fillList(TADOQuery *q, TDBListBox *list)
+{
+    QStringList items;
+    items.reserve(q->RecordCount());
+    q->First();
+    while (!q->Eof()) {
+        items.append(q->Fields(0).AsString());
+        q->Next();
+    }
+    list->Items.setItems(items);
+}
+}  // namespace
+
+void TsWrapSpeedButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    const QString caption = opt.text;
+    const QIcon glyph = opt.icon;
+    opt.text.clear();
+    opt.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, opt);  // the face alone
+
+    constexpr int kMargin = 4;
+    constexpr int kSpacing = 4;
+    const QRect area = rect().adjusted(kMargin, kMargin / 2, -kMargin, -kMargin / 2);
+    const bool hasGlyph = !glyph.isNull();
+    const int glyphWidth = hasGlyph ? iconSize().width() + kSpacing : 0;
+    const int textRoom = qMax(1, area.width() - glyphWidth);
+
+    // Greedy breaking at blanks; a word longer than the room stands on a line of its own.
+    const QFontMetrics fm(font());
+    QStringList lines;
+    for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= textRoom)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    int textWidth = 0;
+    for (const QString &line : lines)
+        textWidth = qMax(textWidth, fm.horizontalAdvance(line));
+    textWidth = qMin(textWidth, textRoom);
+
+    int x = area.left() + qMax(0, (area.width() - glyphWidth - textWidth) / 2);
+    if (hasGlyph) {
+        const QSize s = iconSize();
+        const QRect r(x, area.top() + (area.height() - s.height()) / 2, s.width(), s.height());
+        glyph.paint(&painter, r, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        x += glyphWidth;
+    }
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    painter.setFont(font());
+    painter.drawText(QRect(x, rect().top(), textWidth, rect().height()), Qt::AlignCenter,
+                     lines.join(QLatin1Char('\n')));
+}
+
+void TForm2::SetSeedForTests(std::optional<quint32> seed)
+{
+    testSeed = seed;
+}
+
 TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Тестирование"));
+    setFont(MorvikFont("MS Sans Serif", 11));
+
     ADOQuery1 = columnQuery(this, "ADOQuery1", QStringLiteral("select Вопрос from БДТест"));
     ADOQuery2 = columnQuery(this, "ADOQuery2", QStringLiteral("select Ответ1 from БДТест"));
     ADOQuery3 = columnQuery(this, "ADOQuery3", QStringLiteral("select Ответ2 from БДТест"));
@@ -27,5 +161,170 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     ADOQuery7 = columnQuery(this, "ADOQuery7", QStringLiteral("select ОтветПр from БДТест"));
     ADOQuery8 = new TADOQuery(this, QStringLiteral("ADOQuery8"));
     ADOQuery8->Connection = Form1->ADOConnection1;
+
+    // Client area 1024 x 682: the question row, the answer row with the login and the
+    // hand-in, and the memo below them.
+    Panel1 = panel(this, "Panel1", QRect(0, 0, 1024, 41));
+    Panel2 = panel(this, "Panel2", QRect(0, 41, 1024, 56));
+    Panel4 = panel(Panel2, "Panel4", QRect(kBevel, kBevel, 456, 56 - 2 * kBevel));
+    Panel5 = panel(Panel2, "Panel5", QRect(kBevel + 456, kBevel, 1024 - 2 * kBevel - 456, 56 - 2 * kBevel));
+    setBackground(Panel5, clGradientInactiveCaption);
+    Panel3 = panel(this, "Panel3", QRect(0, 97, 1024, 682 - 97));
+    setBackground(Panel3, clGradientInactiveCaption);
+
+    Label1 = new QLabel(Panel5);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(MorvikFont("MS Sans Serif", 24, true));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->move(kBevel, kBevel);
+
+    sSpeedButton3 = new TsWrapSpeedButton(Panel5, QStringLiteral("sSpeedButton3"));
+    sSpeedButton3->setGeometry(400, 3, 100, 50);
+    sSpeedButton3->SetCaption(QStringLiteral("Сдать анкету"));
+    sSpeedButton3->setFont(MorvikFont("Arial", 16, true));
+
+    DBListBox1 = hiddenList(Panel2, "DBListBox1");
+    DBListBox2 = hiddenList(Panel2, "DBListBox2");
+    DBListBox3 = hiddenList(Panel2, "DBListBox3");
+    DBListBox4 = hiddenList(Panel2, "DBListBox4");
+    DBListBox5 = hiddenList(Panel2, "DBListBox5");
+    DBListBox6 = hiddenList(Panel2, "DBListBox6");
+    DBListBox7 = hiddenList(Panel2, "DBListBox7");
+
+    Memo1 = new QPlainTextEdit(Panel3);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(kBevel, kBevel, 1024 - 2 * kBevel, Panel3->height() - 2 * kBevel);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    SpeedButton1 = new TSpeedButton(this, QStringLiteral("SpeedButton1"));
+    SpeedButton1->hide();
+    SpeedButton2 = new TSpeedButton(Panel3, QStringLiteral("SpeedButton2"));
+    SpeedButton2->hide();
+
     setClientSizeCentred(1024, 682);
+    setFixedSize(size());
+
+    connect(SpeedButton1, &QToolButton::clicked, this, guard(this, &TForm2::SpeedButton1Click));
+    connect(SpeedButton2, &QToolButton::clicked, this, guard(this, &TForm2::SpeedButton2Click));
+    connect(sSpeedButton3, &QToolButton::clicked, this, guard(this, &TForm2::sSpeedButton3Click));
+
+    FormCreate();
+}
+
+TForm2::~TForm2()
+{
+    for (auto &b : QuestionButtons)
+        b = nullptr;
+    for (auto &b : AnswerButtons)
+        b = nullptr;
+}
+
+void TForm2::FormCreate()
+{
+    for (int i = 1; i <= kQuestionCount; ++i)
+        ChosenAnswers[i] = 1;
+    Memo1->clear();
+    reseed();
+    Button1Click();
+
+    for (auto &b : QuestionButtons) {
+        delete b;
+        b = nullptr;
+    }
+    for (auto &b : AnswerButtons) {
+        delete b;
+        b = nullptr;
+    }
+
+    const int n = DBListBox1->Items.Count();
+    QFont questionFont = Panel1->font();
+    questionFont.setBold(true);
+    for (int i = 1; i <= kQuestionCount; ++i) {
+        QuestionRows[i] = n > 0 ? qint32(randomGenerator.bounded(quint32(n))) : 0;
+        auto *b = new TsSpeedButton(Panel1, QStringLiteral("QuestionButton%1").arg(i));
+        b->setGeometry(30 * i - 25, 5, 30, 30);
+        b->SetGroupIndex(1);
+        b->setFont(questionFont);
+        b->SetCaption(QString::number(i));
+        connect(b, &QToolButton::clicked, this, guard(this, &TForm2::SpeedButton1Click));
+        b->show();
+        QuestionButtons[i] = b;
+    }
+
+    QFont answerFont = Panel4->font();
+    answerFont.setPixelSize(27);  // 20 points
+    answerFont.setBold(true);
+    static const char *const letters[kAnswerCount + 1] = {"", "A", "B", "C", "D", "E"};
+    for (int k = 1; k <= kAnswerCount; ++k) {
+        auto *b = new TsSpeedButton(Panel4, QStringLiteral("AnswerButton%1").arg(k));
+        b->setGeometry(80 * k - 70, 2, 70, Panel4->height() - 4);
+        b->SetGroupIndex(1);
+        b->setFont(answerFont);
+        b->SetCaption(QString::fromLatin1(letters[k]));
+        connect(b, &QToolButton::clicked, this, guard(this, &TForm2::SpeedButton2Click));
+        b->show();
+        AnswerButtons[k] = b;
+    }
+
+    Label1->setText(CurrentLogin());
+    Label1->resize(Label1->sizeHint().width(), Panel5->height() - 2 * kBevel);
+}
+
+void TForm2::Button1Click()
+{
+    TDBListBox *const lists[] = {DBListBox1, DBListBox2, DBListBox3, DBListBox4, DBListBox5, DBListBox6, DBListBox7};
+    TADOQuery *const queries[] = {ADOQuery1, ADOQuery2, ADOQuery3, ADOQuery4, ADOQuery5, ADOQuery6, ADOQuery7};
+    for (TDBListBox *list : lists)
+        list->Items.Clear();
+    for (TADOQuery *q : queries) {
+        q->Close();
+        q->Open();
+    }
+    for (int n = 0; n < 7; ++n)
+        fillList(queries[n], lists[n]);
+}
+
+void TForm2::SpeedButton1Click()
+{
+    const int q = downPosition(QuestionButtons);
+    if (q == 0)
+        return;
+    AnswerButtons[ChosenAnswers[q]]->SetDown(true);
+    recolourAnswers();
+    const int r = QuestionRows[q];
+    Memo1->setPlainText(DBListBox1->Items.Strings(r));
+    for (TDBListBox *list : {DBListBox2, DBListBox3, DBListBox4, DBListBox5, DBListBox6})
+        Memo1->appendPlainText(list->Items.Strings(r));
+}
+
+void TForm2::SpeedButton2Click()
+{
+    const int k = downPosition(AnswerButtons);
+    const int q = downPosition(QuestionButtons);
+    if (k != 0 && q != 0)
+        ChosenAnswers[q] = quint8(k);
+    recolourAnswers();
+}
+
+void TForm2::sSpeedButton3Click()
+{
+    RightCount = 0;
+    for (int i = 1; i <= kQuestionCount; ++i)
+        if (StrToInt(DBListBox7->Items.Strings(QuestionRows[i])) == ChosenAnswers[i])
+            ++RightCount;
+
+    ShowMessage(QStringLiteral("Вы верно ответили на %1 вопросов").arg(RightCount));
+
+    ADOQuery8->Close();
+    ADOQuery8->Parameters.Clear();
+    ADOQuery8->SQL.Clear();
+    ADOQuery8->SQL.Add(QStringLiteral("Insert into Тесты(Пользователь,Верно)"));
+    ADOQuery8->SQL.Add(QStringLiteral("values(:a1,:a2)"));
+    ADOQuery8->ParamByName(QStringLiteral("a1"))->SetValue(CurrentLogin());
+    ADOQuery8->ParamByName(QStringLiteral("a2"))->SetValue(int(RightCount));
+    ADOQuery8->ExecSQL();
+
+    Close();
 }

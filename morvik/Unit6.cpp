@@ -1,8 +1,17 @@
 #include "Unit6.h"
 
+#include "MorvikApp.h"
 #include "Unit1.h"
 
+#include <QHeaderView>
+#include <QVBoxLayout>
+
 TForm6 *Form6 = nullptr;
+
+namespace {
+const QColor kSkyBlue(166, 202, 240);
+const QColor k3DDkShadow(105, 105, 105);
+}  // namespace
 
 TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
@@ -13,5 +22,24 @@ TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     ADOQuery1->SQL.Add(QStringLiteral("select * from Тесты"));
     ADOQuery1->Open();
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOQuery1);
+
+    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetDataSource(DataSource1);
+    DBGrid1->setFont(MorvikFont("Arial", 16, true));
+    DBGrid1->horizontalHeader()->setFont(MorvikFont("MS Sans Serif", 11));
+    DBGrid1->verticalHeader()->setFont(MorvikFont("MS Sans Serif", 11));
+    QPalette pal = DBGrid1->palette();
+    pal.setColor(QPalette::Base, kSkyBlue);
+    pal.setColor(QPalette::Window, kSkyBlue);
+    pal.setColor(QPalette::Text, k3DDkShadow);
+    DBGrid1->setPalette(pal);
+    DBGrid1->setStyleSheet(
+        QStringLiteral("TDBGrid { background-color: %1; color: %2; }").arg(kSkyBlue.name(), k3DDkShadow.name()));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DBGrid1);
+
     setClientSizeCentred(364, 446);
 }

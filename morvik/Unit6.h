@@ -1,15 +1,19 @@
 #pragma once
 
 #include "Db.h"
+#include "DbControls.h"
 #include "Form.h"
 
-// The results list.
+// The results list: a grid over the rows of the result table that the test menu's reports
+// command selected. The grid starts read-only; the reports command lets the privileged
+// account edit it.
 class TForm6 : public TForm {
     Q_OBJECT
 public:
     TForm6();
     TADOQuery *ADOQuery1;
     TDataSource *DataSource1;
+    TDBGrid *DBGrid1;
 };
 
 extern TForm6 *Form6;

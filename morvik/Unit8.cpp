@@ -1,10 +1,95 @@
 #include "Unit8.h"
 
+#include "Guard.h"
+#include "MorvikApp.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit4.h"
+#include "Unit6.h"
+
+#include <QIcon>
+
 TForm8 *Form8 = nullptr;
+
+namespace {
+const QString kPrivilegedLogin = QStringLiteral("Vardo");
+
+TsSpeedButton *menuButton(QWidget *parent, const char *name, const QString &caption, int top, const QString &picture)
+{
+    auto *b = new TsWrapSpeedButton(parent, QString::fromLatin1(name));
+    b->setGeometry(16, top, 289, 57);
+    b->SetCaption(caption);
+    b->SetGroupIndex(1);
+    b->setFont(MorvikFont("Comic Sans MS", 21, true));
+    b->setIcon(QIcon(picture));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+}
+}  // namespace
 
 TForm8::TForm8() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Тестирование"));
+    setFont(MorvikFont("Arial", 11, true));
+
+    sPanel4 = new TsPanel(this, QStringLiteral("sPanel4"));
+    sPanel4->setGeometry(0, 0, 321, 449);
+
+    sPanel1 = new TsPanel(sPanel4, QStringLiteral("sPanel1"));
+    sPanel1->setGeometry(1, 1, 319, 48);
+    sPanel1->setFont(MorvikFont("Arial", 21, true));
+
+    sSpeedButton1 = menuButton(sPanel4, "sSpeedButton1", QStringLiteral("Начать тестирование"), 88,
+                               QStringLiteral(":/morvik/testmenu1.png"));
+    sSpeedButton2 = menuButton(sPanel4, "sSpeedButton2", QStringLiteral("Отчеты по тестированию"), 184,
+                               QStringLiteral(":/morvik/testmenu2.png"));
+    sSpeedButton3 = menuButton(sPanel4, "sSpeedButton3", QStringLiteral("Редактирование тестов"), 280,
+                               QStringLiteral(":/morvik/testmenu3.png"));
+
     setClientSizeCentred(321, 450);
+
+    connect(sSpeedButton1, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton1Click));
+    connect(sSpeedButton2, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton2Click));
+    connect(sSpeedButton3, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton3Click));
+
+    FormCreate();
+}
+
+void TForm8::FormCreate()
+{
+    sPanel1->SetCaption(Form1->sPanel1->Caption());
+    sSpeedButton3->setVisible(sPanel1->Caption() == kPrivilegedLogin);
+}
+
+void TForm8::sSpeedButton1Click()
+{
+    Form2->Show();
+}
+
+void TForm8::sSpeedButton3Click()
+{
+    Form4->Show();
+}
+
+// The results of every user for the privileged account, otherwise those of the header's
+// login. Only the privileged account may change the listed rows: for everyone else the grid
+// is read-only.
+void TForm8::sSpeedButton2Click()
+{
+    const QString login = sPanel1->Caption();
+    const bool privileged = login == kPrivilegedLogin;
+    TADOQuery *q = Form6->ADOQuery1;
+    Form6->DBGrid1->SetReadOnly(!privileged);
+    q->Close();
+    q->SQL.Clear();
+    q->Parameters.Clear();
+    q->SQL.Add(QStringLiteral("select * from Тесты"));
+    if (!privileged) {
+        q->SQL.Add(QStringLiteral("where Пользователь= :a"));
+        q->ParamByName(QStringLiteral("a"))->SetValue(login);
+    }
+    q->Open();
+    Form6->Show();
 }
