@@ -210,7 +210,8 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     connect(SpeedButton2, &QToolButton::clicked, this, guard(this, &TForm2::SpeedButton2Click));
     connect(sSpeedButton3, &QToolButton::clicked, this, guard(this, &TForm2::sSpeedButton3Click));
 
-    FormCreate();
+    // The creation handler: an error in it is shown and the start-up goes on.
+    guarded([this] { FormCreate(); });
 }
 
 TForm2::~TForm2()

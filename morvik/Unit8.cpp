@@ -54,7 +54,7 @@ TForm8::TForm8() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     connect(sSpeedButton2, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton2Click));
     connect(sSpeedButton3, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton3Click));
 
-    FormCreate();
+    guarded([this] { FormCreate(); });
 }
 
 void TForm8::FormCreate()
