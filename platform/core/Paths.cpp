@@ -4,9 +4,15 @@
 #include <QFileInfo>
 #include <QStringList>
 
-QString CurrentDir() { return QDir::currentPath(); }
+QString CurrentDir()
+{
+    return QDir::currentPath();
+}
 
-QString CurrentPath(const QString &rest) { return CurrentDir() + QLatin1Char('/') + rest; }
+QString CurrentPath(const QString &rest)
+{
+    return CurrentDir() + QLatin1Char('/') + rest;
+}
 
 namespace {
 
@@ -16,8 +22,8 @@ QStringList foldedMatches(const QString &folder, const QString &name)
 {
     const QString folded = name.toCaseFolded();
     QStringList matches;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry != name && entry.toCaseFolded() == folded)
             matches.append(entry);

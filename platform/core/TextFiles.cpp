@@ -13,7 +13,10 @@
 
 namespace {
 
-QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 PlatformError openError(const QString &path, int err)
 {
@@ -31,7 +34,8 @@ public:
     Converter(const char *to, const char *from) : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw PlatformError(QStringLiteral("The Windows-1251 code page is not available: %1").arg(systemReason(errno)));
+            throw PlatformError(
+                QStringLiteral("The Windows-1251 code page is not available: %1").arg(systemReason(errno)));
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter &) = delete;
@@ -100,8 +104,10 @@ QByteArray EncodeWin1251(const QString &text, const QString &file)
             continue;
         }
         throw PlatformError(
-            QStringLiteral("Cannot write file \"%1\". The character \"%2\" (U+%3) cannot be written in the Windows-1251 code page")
-                .arg(file, QString::fromUcs4(&code, 1), QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper()));
+            QStringLiteral(
+                "Cannot write file \"%1\". The character \"%2\" (U+%3) cannot be written in the Windows-1251 code page")
+                .arg(file, QString::fromUcs4(&code, 1),
+                     QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper()));
     }
     return out;
 }
@@ -176,7 +182,10 @@ void WriteWholeFile(const QString &path, const QByteArray &bytes)
         throw createError(path, file.errorString());
 }
 
-QStringList LoadStringList(const QString &path) { return SplitTextLines(DecodeWin1251(ReadWholeFile(path))); }
+QStringList LoadStringList(const QString &path)
+{
+    return SplitTextLines(DecodeWin1251(ReadWholeFile(path)));
+}
 
 void SaveStringList(const QString &path, const QStringList &items)
 {
@@ -205,7 +214,8 @@ void ParseTopicLines(const QStringList &lines, TopicTree &tree)
         } else {
             const int depth = int(lists.size()) - 1;
             if (level > depth + 1)
-                throw PlatformError(QStringLiteral("Invalid level (%1) for item \"%2\"").arg(QString::number(level), caption));
+                throw PlatformError(
+                    QStringLiteral("Invalid level (%1) for item \"%2\"").arg(QString::number(level), caption));
             if (level == depth + 1)
                 lists.push_back(&lists.back()->back().children);
             else
@@ -238,4 +248,7 @@ void LoadTopicTree(const QString &path, TopicTree &tree)
     ParseTopicLines(LoadStringList(path), tree);
 }
 
-void SaveTopicTree(const QString &path, const TopicTree &tree) { SaveStringList(path, TopicTreeLines(tree)); }
+void SaveTopicTree(const QString &path, const TopicTree &tree)
+{
+    SaveStringList(path, TopicTreeLines(tree));
+}

@@ -1,0 +1,82 @@
+#include "LarkonApp.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(larkon);
+}
+
+QString LarkonTitle()
+{
+    return QStringLiteral("\"Дорваль\" пѕні бойынша электронды оќулыѓын жасау");
+}
+
+QFont LarkonFont(const char *family, int pixelSize, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+template <class T>
+static void destroy(T *&form)
+{
+    delete form;
+    form = nullptr;
+}
+
+void DestroyLarkonForms()
+{
+    destroy(Form2);
+    destroy(Form1);
+    destroy(Form3);
+    TestTotal = 0;
+}
+
+void CreateLarkonForms()
+{
+    initResources();
+    if (qApp)
+        qApp->setWindowIcon(QIcon(QStringLiteral(":/larkon/icon.png")));
+    Form3 = new TForm3();
+    Form1 = new TForm1();
+    Form2 = new TForm2();
+}
+
+namespace {
+std::function<void(int)> &haltHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetHaltHook(std::function<void(int)> hook)
+{
+    haltHook() = std::move(hook);
+}
+
+[[noreturn]] static void haltNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void Halt(int status)
+{
+    if (haltHook()) {
+        haltHook()(status);
+        return;
+    }
+    haltNow(status);
+}

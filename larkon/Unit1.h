@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Form.h"
+
+#include <QtGlobal>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+class TActionManager;
+class TADOConnection;
+class TADOTable;
+class TImageList;
+class TPanel;
+class TSpeedButton;
+class TStatusBar;
+class TWebBrowser;
+
+// The running total of the test in progress: 0 at start, set to 0 by the choice of a test,
+// raised by each confirmed right answer, read by the hand-in.
+extern qint32 TestTotal;
+
+// The main window: menu bar and tool bar of the actions, the hidden edit bar, the left
+// button column with its strip, the topic page (tree and browser), the video page, the test
+// page's controls beneath both pages, and the status bar. Which page shows follows from the
+// visibility of the two page panels alone: Panel6 shown is the topic page, else Panel5 shown
+// is the video page, else the test page.
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    TForm1();
+
+    // Client size at design.
+    static constexpr int kClientWidth = 829;
+    static constexpr int kClientHeight = 599;
+
+    // Actions and their bars.
+    TImageList *ImageList1;
+    TActionManager *ActionManager1;
+    QAction *Undo;
+    QAction *Redo;
+    QAction *Exit;
+    QAction *Copy;
+    QAction *Add;
+    QAction *Del;
+    QAction *Action1;
+    QAction *Print;
+    QAction *Help;
+    QAction *About;
+    QAction *CustomizeActionBars1;
+    QMenuBar *ActionMainMenuBar1;
+    QToolBar *ActionToolBar1;
+
+    // Edit bar, hidden at start.
+    TPanel *Panel1;
+    QPushButton *BitBtn1;
+    QLineEdit *Edit1;
+    QCheckBox *CheckBox1;
+    QPushButton *BitBtn9;
+
+    // Left button column (hidden at start), its strip and the right margin.
+    TPanel *Panel2;
+    TSpeedButton *SpeedButton1;
+    TSpeedButton *SpeedButton2;
+    TSpeedButton *SpeedButton3;
+    TSpeedButton *SpeedButton6;
+    TPanel *Panel3;
+    TPanel *Panel4;
+
+    TStatusBar *StatusBar1;
+
+    // Video page.
+    TPanel *Panel5;
+    TWebBrowser *WebBrowser2;
+    TPanel *Panel8;
+    TSpeedButton *SpeedButton4;
+    TSpeedButton *SpeedButton5;
+
+    // Topic page.
+    TPanel *Panel6;
+    QTreeWidget *TreeView1;
+    TPanel *Panel7;
+    TWebBrowser *WebBrowser1;
+
+    // Test page, on the window's surface beneath both pages.
+    QPlainTextEdit *Memo1;
+    QPushButton *BitBtn4;
+    QPushButton *BitBtn5;
+    QPushButton *BitBtn6;
+    QPushButton *BitBtn7;
+    QPushButton *BitBtn8;
+    QComboBox *ComboBox1;
+    QLabel *Label1;
+    QPushButton *BitBtn2;
+    QPushButton *BitBtn3;
+
+    // The course database "Ado.mdb" and its two tables.
+    TADOConnection *ADOConnection1;
+    TADOTable *DBtest;
+    TADOTable *ADOTable1;
+
+    // Start-up: the topic tree, the start page, the test list and the database, in this
+    // order; a failing step ends it there.
+    void FormCreate();
+
+    // Pages and the left column.
+    void Panel3Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    // Commands.
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void ExitExecute();
+    void PrintExecute();
+    void HelpExecute();
+    void AboutExecute();
+    // Topic browser and maintenance commands.
+    void UndoExecute();
+    void RedoExecute();
+    void CopyExecute();
+    void AddExecute();
+    void DelExecute();
+    void Action1Execute();
+
+protected:
+    // Closing the main window ends the application.
+    void FormClose() override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void createActions();
+    void createBars();
+    void createEditBar();
+    void createLeftColumn();
+    void createTestPage();
+    void createVideoPage();
+    void createTopicPage();
+    // Places the aligned controls: bars at the top, status bar at the bottom, the left
+    // column, its strip and the right margin at the sides, both pages in the rest; the test
+    // page's memo keeps its right margin.
+    void AlignControls();
+};
+
+extern TForm1 *Form1;

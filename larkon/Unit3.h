@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Form.h"
+
+class QTimer;
+class TImage;
+
+// The splash window: the picture "fon.jpg" in a window whose region cuts away the title bar
+// and the top and left frames and rounds the top-left corner. It is the application's main
+// form: closing it while it shows ends the program. A click on the picture hides it for good
+// and shows the main window.
+class TForm3 : public TForm {
+    Q_OBJECT
+public:
+    TForm3();
+
+    // Outer size and place of the window, and the place of its client area inside the outer
+    // window (left frame, and title bar with the top frame) on common system metrics.
+    static constexpr int kOuterWidth = 649;
+    static constexpr int kOuterHeight = 514;
+    static constexpr int kLeft = 351;
+    static constexpr int kTop = 93;
+    static constexpr int kClientLeft = 4;
+    static constexpr int kClientTop = 30;
+
+    TImage *Image1;
+    QTimer *Timer1;
+    // The alpha level the timer raises; the window's alpha blending stays off.
+    quint8 AlphaLevel = 5;
+    // Whether the window region is in force.
+    bool HasRegion() const { return hasRegion_; }
+
+    void FormCreate();
+    void Image1Click();
+    void Timer1Timer();
+    void scr();
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void setRegion();
+    bool hasRegion_ = false;
+};
+
+extern TForm3 *Form3;

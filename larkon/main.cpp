@@ -1,0 +1,24 @@
+// larkon: the main block.
+#include "Dialogs.h"
+#include "Fonts.h"
+#include "LarkonApp.h"
+#include "Unit3.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setApplicationVersion(QStringLiteral("1.0.0.0"));
+    SetApplicationTitle(LarkonTitle());
+    InstallFontSubstitutes();
+
+    // The splash window first: it is the main form. Start-up failures are shown while the
+    // windows are built, before the splash shows.
+    CreateLarkonForms();
+    Form3->Show();
+    const int status = app.exec();
+    DestroyLarkonForms();
+    return status;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// A larkon course folder for one test: a temporary current directory holding the splash
+// picture, the topic tree file, the test list, the start page and "Ado.mdb" encrypted with
+// a key, and the three windows built on it as the program's start-up builds them.
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include "Dialogs.h"
+#include "LarkonApp.h"
+#include "TempDir.h"
+#include "TextFiles.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+class LarkonCourse {
+public:
+    static QString defaultKey() { return QStringLiteral("гюрпэ"); }
+
+    // The topic tree of the course: depths 0, 1, 2, 1, 0.
+    static QStringList treeLines()
+    {
+        return {"Кіріспе", "\tАлгоритмдер", "\t\tЦиклдер", "\tМассивтер", "Деректер базасы"};
+    }
+    static QStringList testNames() { return {"Тест 1", "Тест 2"}; }
+
+    // With `complete`, every file of the course is made; otherwise the test adds what it needs.
+    explicit LarkonCourse(bool complete = true)
+    {
+        qunsetenv("LARKON_DB_PASSWORD");
+        if (!complete)
+            return;
+        writePicture();
+        SaveStringList(path("it.dat"), treeLines());
+        SaveStringList(path("comit.bin"), testNames());
+        QDir(dir.path()).mkpath(QStringLiteral("Info"));
+        put(QStringLiteral("Info/КІРІСПЕ.html"), "<html><body>start</body></html>");
+        makeDatabase(defaultKey());
+    }
+    ~LarkonCourse()
+    {
+        DestroyLarkonForms();
+        qunsetenv("LARKON_DB_PASSWORD");
+    }
+
+    QString path(const QString &name) const { return dir.file(name); }
+
+    void put(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+    }
+
+    void writePicture() const
+    {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(QColor(30, 90, 160));
+        if (!picture.save(path(QStringLiteral("fon.jpg")), "JPG"))
+            qFatal("cannot write fon.jpg");
+    }
+
+    // "Ado.mdb" with one test table and the grades table, encrypted with `key`.
+    void makeDatabase(const QString &key) const
+    {
+        QFile::remove(path(QStringLiteral("Ado.mdb")));
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("Ado.mdb"))).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(db, k.constData(), int(k.size()));
+        const char *sql =
+            "CREATE TABLE \"Тест 1\" (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
+            "INSERT INTO \"Тест 1\" VALUES ('Q', 'a1', 'a2', 'a3', 'a4', 'a5', 'A');"
+            "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);"
+            "INSERT INTO Oc VALUES (1, 2, 3);";
+        char *err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err);
+            sqlite3_free(err);
+            sqlite3_close(db);
+            qFatal("%s", qPrintable(msg));
+        }
+        sqlite3_close(db);
+    }
+
+    // Builds the three windows as the main block does.
+    void createForms() const
+    {
+        SetApplicationTitle(LarkonTitle());
+        CreateLarkonForms();
+    }
+
+    TempCourseDir dir;
+    ScriptedDialogs dialogs;
+};
