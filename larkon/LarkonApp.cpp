@@ -1,5 +1,8 @@
 #include "LarkonApp.h"
 
+#include "Fonts.h"
+#include "Form.h"
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -20,26 +23,13 @@ QString LarkonTitle()
     return QStringLiteral("\"Дорваль\" пѕні бойынша электронды оќулыѓын жасау");
 }
 
-QFont LarkonFont(const char *family, int pixelSize, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-template <class T>
-static void destroy(T *&form)
-{
-    delete form;
-    form = nullptr;
-}
+QFont LarkonFont(const char *family, int pixelSize, bool bold) { return DesignFont(family, pixelSize, bold); }
 
 void DestroyLarkonForms()
 {
-    destroy(Form2);
-    destroy(Form1);
-    destroy(Form3);
+    FreeAndNil(Form2);
+    FreeAndNil(Form1);
+    FreeAndNil(Form3);
     TestTotal = 0;
 }
 

@@ -21,32 +21,19 @@ static void initResources() { Q_INIT_RESOURCE(morvik); }
 
 QString MorvikTitle() { return QStringLiteral("Электронный учебник по дисциплине \"Дорваль\""); }
 
-QFont MorvikFont(const char *family, int pixelSize, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-template <class T>
-static void destroy(T *&form)
-{
-    delete form;
-    form = nullptr;
-}
+QFont MorvikFont(const char *family, int pixelSize, bool bold) { return DesignFont(family, pixelSize, bold); }
 
 void DestroyMorvikForms()
 {
-    destroy(Form9);
-    destroy(Form8);
-    destroy(Form7);
-    destroy(Form6);
-    destroy(Form5);
-    destroy(Form4);
-    destroy(Form3);
-    destroy(Form2);
-    destroy(Form1);
+    FreeAndNil(Form9);
+    FreeAndNil(Form8);
+    FreeAndNil(Form7);
+    FreeAndNil(Form6);
+    FreeAndNil(Form5);
+    FreeAndNil(Form4);
+    FreeAndNil(Form3);
+    FreeAndNil(Form2);
+    FreeAndNil(Form1);
     Section = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "DbControls.h"
 
+#include <functional>
+
 #include "Db.h"
 #include "Dialogs.h"
 #include "Guard.h"
@@ -375,6 +377,26 @@ bool storeTyped(TDataSource *source, TDataSet *d, const QString &field, const QS
     });
 }
 
+// Makes a bound control follow one column of a data source's current row: `show` runs
+// whenever the data set opens, closes, moves, changes state or changes that column.
+void followField(QWidget *control, QPointer<TDataSet> &bound, TDataSource *ds, const QString &field,
+                 const std::function<void()> &show)
+{
+    if (bound)
+        QObject::disconnect(bound, nullptr, control, nullptr);
+    bound = ds ? ds->DataSet : nullptr;
+    TDataSet *d = bound;
+    if (!d)
+        return;
+    QObject::connect(d, &TDataSet::dataChanged, control, show);
+    QObject::connect(d, &TDataSet::currentChanged, control, show);
+    QObject::connect(d, &TDataSet::stateChanged, control, show);
+    QObject::connect(d, &TDataSet::fieldChanged, control, [d, field, show](int column) {
+        if (column == d->FindField(field))
+            show();
+    });
+}
+
 }  // namespace
 
 TDBMemo::TDBMemo(QWidget *parent, const QString &name) : QPlainTextEdit(parent)
@@ -386,20 +408,9 @@ TDBMemo::TDBMemo(QWidget *parent, const QString &name) : QPlainTextEdit(parent)
 
 void TDBMemo::Bind(TDataSource *ds, const QString &field)
 {
-    if (bound_)
-        disconnect(bound_, nullptr, this, nullptr);
     source_ = ds;
     field_ = field;
-    bound_ = ds ? ds->DataSet : nullptr;
-    if (bound_) {
-        connect(bound_, &TDataSet::dataChanged, this, &TDBMemo::showValue);
-        connect(bound_, &TDataSet::currentChanged, this, &TDBMemo::showValue);
-        connect(bound_, &TDataSet::stateChanged, this, &TDBMemo::showValue);
-        connect(bound_, &TDataSet::fieldChanged, this, [this](int column) {
-            if (bound_ && column == bound_->FindField(field_))
-                showValue();
-        });
-    }
+    followField(this, bound_, ds, field, [this] { showValue(); });
     showValue();
 }
 
@@ -439,20 +450,9 @@ TDBEdit::TDBEdit(QWidget *parent, const QString &name) : QLineEdit(parent)
 
 void TDBEdit::Bind(TDataSource *ds, const QString &field)
 {
-    if (bound_)
-        disconnect(bound_, nullptr, this, nullptr);
     source_ = ds;
     field_ = field;
-    bound_ = ds ? ds->DataSet : nullptr;
-    if (bound_) {
-        connect(bound_, &TDataSet::dataChanged, this, &TDBEdit::showValue);
-        connect(bound_, &TDataSet::currentChanged, this, &TDBEdit::showValue);
-        connect(bound_, &TDataSet::stateChanged, this, &TDBEdit::showValue);
-        connect(bound_, &TDataSet::fieldChanged, this, [this](int column) {
-            if (bound_ && column == bound_->FindField(field_))
-                showValue();
-        });
-    }
+    followField(this, bound_, ds, field, [this] { showValue(); });
     showValue();
 }
 

@@ -14,3 +14,11 @@ void InstallFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
 }
+
+QFont DesignFont(const char *family, int pixelSize, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}

@@ -4,3 +4,8 @@
 // "MS Sans Serif", "Times New Roman", "Segoe UI"). This maps each to the closest font that
 // the machine has, so that captions keep their look and their width.
 void InstallFontSubstitutes();
+
+#include <QFont>
+
+// A font as a window's design gives it: family, character height in pixels, bold.
+QFont DesignFont(const char *family, int pixelSize, bool bold = false);

@@ -61,3 +61,11 @@ private:
     int alphaLevel_ = 255;
     bool visibleBefore_ = false;
 };
+
+// Destroys a window held in a global and clears the global.
+template <class T>
+void FreeAndNil(T *&object)
+{
+    delete object;
+    object = nullptr;
+}
