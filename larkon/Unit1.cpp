@@ -142,6 +142,7 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     Panel3->installEventFilter(this);
     Panel1->installEventFilter(this);
     Panel2->installEventFilter(this);
+    connectTestPage();
 
     guarded([this] { FormCreate(); });
 }
@@ -268,6 +269,8 @@ void TForm1::createTestPage()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // The list completes nothing: typing changes only the text, never the chosen entry.
+    ComboBox1->setCompleter(nullptr);
     ComboBox1->addItem(QStringLiteral("test1"));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setGeometry(376, 304, 145, ComboBox1->sizeHint().height());

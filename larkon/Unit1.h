@@ -131,6 +131,28 @@ public:
     void DelExecute();
     void Action1Execute();
 
+    // Test page (Unit1TestPage.cpp). Choosing a test opens the table of that name and shows
+    // its first row; an answer click marks its button italic and sets its Tag; the confirm
+    // counts the italic button's Tag and moves to the next row; the hand-in grades the total
+    // by the first row of the grades table Oc.
+    void ComboBox1Change();
+    // Shows the current row of DBtest in the memo and sets the buttons for it.
+    void Vopros();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+    // The memo's text as the display step builds it, each line break a CR LF; the memo shows
+    // every CR LF (and a line break inside a value) as a line break of its own.
+    QString MemoText() const { return memoText_; }
+    // An answer button's Tag: 1 if its caption equalled the right answer of the row shown
+    // when it was last clicked, else 0.
+    static int Tag(const QPushButton *button);
+
 protected:
     // Closing the main window ends the application.
     void FormClose() override;
@@ -145,10 +167,20 @@ private:
     void createTestPage();
     void createVideoPage();
     void createTopicPage();
+    void connectTestPage();
+    // The answer buttons A to E in their order.
+    QPushButton *answerButton(int index) const;
+    void answerClick(QPushButton *clicked);
+    // A user's edit of the list's text leaves no entry selected.
+    void ComboBox1TextEdited();
+    void setMemoText(const QString &text);
+    void appendMemoText(const QString &text);
     // Places the aligned controls: bars at the top, status bar at the bottom, the left
     // column, its strip and the right margin at the sides, both pages in the rest; the test
     // page's memo keeps its right margin.
     void AlignControls();
+
+    QString memoText_;
 };
 
 extern TForm1 *Form1;

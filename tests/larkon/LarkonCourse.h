@@ -91,6 +91,61 @@ public:
         sqlite3_close(db);
     }
 
+    // Runs one statement on "Ado.mdb" (made with the default key), with its "?" parameters
+    // bound in order; an invalid QVariant binds Null.
+    void execSql(const QString &sql, const QVariantList &params = {}) const
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("Ado.mdb"))).constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        const QByteArray k = defaultKey().toUtf8();
+        sqlite3_key(db, k.constData(), int(k.size()));
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i) {
+            const QVariant &v = params[i];
+            if (!v.isValid() || v.isNull()) {
+                rc = sqlite3_bind_null(st, i + 1);
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            } else {
+                const QByteArray value = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            }
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            qFatal("%s: %s", qPrintable(sql), qPrintable(msg));
+    }
+
+    // A test table: each row Vopros, Otv1 ... Otv5 and prav (an invalid QVariant is Null).
+    void addTestTable(const QString &name, const QList<QVariantList> &rows) const
+    {
+        const QString table =
+            QStringLiteral("\"%1\"").arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+        execSql(QStringLiteral("CREATE TABLE %1 (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, "
+                               "prav TEXT)")
+                    .arg(table));
+        for (const QVariantList &row : rows)
+            execSql(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table), row);
+    }
+
+    // The grades table Oc holding this one row.
+    void setGrades(const QVariant &udo, const QVariant &hor, const QVariant &otl) const
+    {
+        execSql(QStringLiteral("DELETE FROM Oc"));
+        execSql(QStringLiteral("INSERT INTO Oc VALUES (?, ?, ?)"), {udo, hor, otl});
+    }
+
+    void setTestList(const QStringList &names) const { SaveStringList(path("comit.bin"), names); }
+
     // Builds the three windows as the main block does.
     void createForms() const
     {
