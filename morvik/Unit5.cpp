@@ -1,19 +1,417 @@
 #include "Unit5.h"
 
+#include "Dialogs.h"
+#include "Guard.h"
+#include "MorvikApp.h"
+#include "Password.h"
 #include "Unit1.h"
 
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
 TForm5 *Form5 = nullptr;
+
+namespace {
+
+const QString kPrivilegedLogin = QStringLiteral("Vardo");
+
+bool privileged()
+{
+    return CurrentLogin() == kPrivilegedLogin;
+}
+
+// A text parameter as typed: an empty edit gives the empty text, never a missing value.
+QVariant textValue(const QString &s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+// The glyphs of the OK and Cancel kinds of bit button: a green tick and a red cross.
+QIcon kindGlyph(bool ok)
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(ok ? QColor(0, 128, 0) : QColor(200, 0, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    if (ok) {
+        QPainterPath tick;
+        tick.moveTo(3, 9.5);
+        tick.lineTo(7, 14);
+        tick.lineTo(15, 4);
+        p.drawPath(tick);
+    } else {
+        p.drawLine(QPointF(4, 4), QPointF(14, 14));
+        p.drawLine(QPointF(14, 4), QPointF(4, 14));
+    }
+    return QIcon(pm);
+}
+
+// A bit button of the OK or Cancel kind. A focused button answers Enter itself.
+TsBitBtn *bitButton(QWidget *parent, const char *name, const QString &caption, bool ok, const QRect &geometry)
+{
+    auto *b = new TsBitBtn(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    b->setIcon(kindGlyph(ok));
+    b->setIconSize(QSize(18, 18));
+    b->setAutoDefault(true);
+    return b;
+}
+
+TsPanel *panel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *p = new TsPanel(parent, QString::fromLatin1(name));
+    p->setGeometry(geometry);
+    return p;
+}
+
+TsLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y)
+{
+    auto *l = new TsLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(MorvikFont("Arial", 13, true));
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+TsEdit *edit(QWidget *parent, const char *name, const QRect &geometry, bool password = false)
+{
+    auto *e = new TsEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(geometry);
+    if (password)
+        e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+TsGroupBox *groupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *g = new TsGroupBox(caption, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(geometry);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
+    return g;
+}
+
+TsSpeedButton *modeButton(QWidget *parent, const char *name, const QString &caption, int top)
+{
+    auto *b = new TsSpeedButton(parent, QString::fromLatin1(name));
+    b->setGeometry(24, top, 224, 56);
+    b->SetCaption(caption);
+    b->SetGroupIndex(1);
+    b->setFont(MorvikFont("Arial", 21, true));
+    return b;
+}
+
+// One change of the table, kept whole: committed by commit(), rolled back otherwise. Inside a
+// transaction that is already open it stands as a savepoint of it.
+class Transaction {
+public:
+    explicit Transaction(TADOConnection *c) : c_(c)
+    {
+        c_->Open();
+        nested_ = c_->handle() && !sqlite3_get_autocommit(c_->handle());
+        c_->Execute(nested_ ? QStringLiteral("SAVEPOINT user_change") : QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    ~Transaction()
+    {
+        if (done_)
+            return;
+        try {
+            if (nested_)
+                c_->Execute(QStringLiteral("ROLLBACK TO user_change; RELEASE user_change"));
+            else
+                c_->Execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The engine has already ended the transaction (it does so on some errors).
+        }
+    }
+    void commit()
+    {
+        c_->Execute(nested_ ? QStringLiteral("RELEASE user_change") : QStringLiteral("COMMIT"));
+        done_ = true;
+    }
+
+private:
+    TADOConnection *c_;
+    bool nested_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
 
 TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Регистрация пользователей"));
+    setFont(MorvikFont("MS Sans Serif", 11));
+    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
     ADOTable1 = new TADOTable(this, QStringLiteral("ADOTable1"));
     ADOTable1->Connection = Form1->ADOConnection1;
     ADOTable1->SetTableName(QStringLiteral("Пользователи"));
-    ADOTable1->Open();
+    ADOTable1->Open();  // active in the design: a failure here ends the start-up
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOTable1);
     ADOQuery1 = new TADOQuery(this, QStringLiteral("ADOQuery1"));
     ADOQuery1->Connection = Form1->ADOConnection1;
+
+    // Top band: the grid on the left, the search and the password change beside it.
+    sPanel1 = panel(this, "sPanel1", QRect(0, 0, 759, 249));
+    DBGrid1 = new TDBGrid(sPanel1, QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(1, 1, 320, 247);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetDataSource(DataSource1);
+    DBGrid1->SetColumns({QStringLiteral("Логин"), QStringLiteral("Группа")});
+    DBGrid1->setColumnWidth(0, 150);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    sPanel5 = panel(sPanel1, "sPanel5", QRect(321, 1, 437, 247));
+
+    sGroupBox2 = groupBox(sPanel5, "sGroupBox2", QStringLiteral("Поиск"), QRect(2, 2, 216, 243));
+    sLabel1 = label(sGroupBox2, "sLabel1", QStringLiteral("ЛОГИН"), 16, 34);
+    sEdit1 = edit(sGroupBox2, "sEdit1", QRect(16, 58, 184, 24));
+    sCheckBox1 = new TsCheckBox(QStringLiteral("Фильтрация"), sGroupBox2);
+    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
+    sCheckBox1->setGeometry(16, 96, 184, 22);
+    sButton1 = new TsButton(QStringLiteral("ПОИСК"), sGroupBox2);
+    sButton1->setObjectName(QStringLiteral("sButton1"));
+    sButton1->setGeometry(16, 186, 184, 40);
+    sButton1->setFont(MorvikFont("Arial", 16, true));
+    sButton1->setAutoDefault(true);
+
+    sGroupBox1 = groupBox(sPanel5, "sGroupBox1", QStringLiteral("Пароль администратора"), QRect(219, 2, 216, 243));
+    sLabel5 = label(sGroupBox1, "sLabel5", QStringLiteral("Старый пароль"), 16, 34);
+    sEdit5 = edit(sGroupBox1, "sEdit5", QRect(16, 58, 184, 24), true);
+    sLabel6 = label(sGroupBox1, "sLabel6", QStringLiteral("Новый пароль"), 16, 96);
+    sEdit6 = edit(sGroupBox1, "sEdit6", QRect(16, 120, 184, 24), true);
+    sBitBtn3 = bitButton(sGroupBox1, "sBitBtn3", QStringLiteral("OK"), true, QRect(16, 186, 184, 40));
+    sBitBtn3->setFont(MorvikFont("Arial", 16, true));
+
+    // Bottom band: the mode buttons on the left, the account fields beside them.
+    sPanel2 = panel(this, "sPanel2", QRect(0, 249, 759, 159));
+    sPanel3 = panel(sPanel2, "sPanel3", QRect(1, 1, 272, 157));
+    sSpeedButton1 = modeButton(sPanel3, "sSpeedButton1", QStringLiteral("ДОБАВИТЬ"), 14);
+    sSpeedButton2 = modeButton(sPanel3, "sSpeedButton2", QStringLiteral("УДАЛИТЬ"), 86);
+    sSpeedButton1->SetDown(true);
+
+    sPanel4 = panel(sPanel2, "sPanel4", QRect(273, 1, 485, 157));
+    sLabel2 = label(sPanel4, "sLabel2", QStringLiteral("Логин"), 24, 12);
+    sEdit2 = edit(sPanel4, "sEdit2", QRect(24, 34, 200, 24));
+    sLabel3 = label(sPanel4, "sLabel3", QStringLiteral("Пароль"), 256, 12);
+    sEdit3 = edit(sPanel4, "sEdit3", QRect(256, 34, 200, 24), true);
+    sLabel4 = label(sPanel4, "sLabel4", QStringLiteral("Группа"), 24, 78);
+    sEdit4 = edit(sPanel4, "sEdit4", QRect(24, 100, 200, 24));
+    const QRect commandPlace(284, 78, 145, 49);
+    sBitBtn1 = bitButton(sPanel4, "sBitBtn1", QStringLiteral("Добавить"), true, commandPlace);
+    sBitBtn2 = bitButton(sPanel4, "sBitBtn2", QStringLiteral("Удалить"), false, commandPlace);
+    for (TsBitBtn *b : {sBitBtn1, sBitBtn2})
+        b->setFont(MorvikFont("Arial", 16, true));
+    sBitBtn2->hide();
+
     setClientSizeCentred(759, 408);
+    setFixedSize(size());
+
+    // A password edit takes its mask character from the style when the style changes; while
+    // the window is polished the style sheet cannot answer, so the edits ask again after it.
+    ensurePolished();
+    for (TsEdit *e : {sEdit3, sEdit5, sEdit6}) {
+        QEvent styleChange(QEvent::StyleChange);
+        QCoreApplication::sendEvent(e, &styleChange);
+    }
+
+    connect(sButton1, &QPushButton::clicked, this, guard(this, &TForm5::sButton1Click));
+    connect(sSpeedButton1, &QToolButton::clicked, this, guard(this, &TForm5::sSpeedButton1Click));
+    connect(sSpeedButton2, &QToolButton::clicked, this, guard(this, &TForm5::sSpeedButton2Click));
+    connect(sBitBtn1, &QPushButton::clicked, this, guard(this, &TForm5::sBitBtn1Click));
+    connect(sBitBtn2, &QPushButton::clicked, this, guard(this, &TForm5::sBitBtn2Click));
+    connect(sBitBtn3, &QPushButton::clicked, this, guard(this, &TForm5::sBitBtn3Click));
+}
+
+void TForm5::FormShow()
+{
+    const bool canChange = privileged();
+    for (TsBitBtn *b : {sBitBtn1, sBitBtn2, sBitBtn3})
+        b->setEnabled(canChange);
+}
+
+void TForm5::keyPressEvent(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        sBitBtn3->click();  // the window's default button
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (!sBitBtn2->isHidden())
+            sBitBtn2->click();  // the window's cancel button, while it shows
+        e->accept();
+        return;
+    }
+    TForm::keyPressEvent(e);
+}
+
+void TForm5::reopenTable()
+{
+    ADOTable1->Close();
+    ADOTable1->Open();
+}
+
+// Filter on the login, or find it: the filter expression stays on the data set and applies
+// at every opening until a search without "Фильтрация" switches it off.
+void TForm5::sButton1Click()
+{
+    const QString text = sEdit1->text();
+    if (sCheckBox1->isChecked()) {
+        QString quoted = text;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        ADOTable1->SetFilter(QStringLiteral("Логин = '") + quoted + QLatin1Char('\''));
+        ADOTable1->SetFiltered(true);
+    } else {
+        ADOTable1->SetFiltered(false);
+        ADOTable1->Locate(QStringLiteral("Логин"), textValue(text));
+    }
+}
+
+void TForm5::sSpeedButton1Click()
+{
+    sLabel4->show();
+    sEdit4->show();
+    sBitBtn1->show();
+    sBitBtn2->hide();
+}
+
+void TForm5::sSpeedButton2Click()
+{
+    sLabel4->hide();
+    sEdit4->hide();
+    sBitBtn1->hide();
+    sBitBtn2->show();
+}
+
+void TForm5::sBitBtn1Click()
+{
+    if (!privileged())
+        return;
+    const QString login = sEdit2->text();
+    const QString password = sEdit3->text();
+    if (login.isEmpty() || password.isEmpty())
+        return;
+    ADOQuery1->Close();
+    ADOQuery1->SQL.Clear();
+    ADOQuery1->Parameters.Clear();
+    ADOQuery1->SQL.Add(QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )"));
+    ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
+    ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(HashPassword(password));
+    ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(textValue(sEdit4->text()));
+    ADOQuery1->ExecSQL();
+    reopenTable();
+    sEdit2->clear();
+    sEdit3->clear();
+    sEdit4->clear();
+}
+
+QStringList TForm5::matchingPasswords(const QString &login, const QString &password)
+{
+    ADOQuery1->Close();
+    ADOQuery1->SQL.Clear();
+    ADOQuery1->Parameters.Clear();
+    ADOQuery1->SQL.Add(QStringLiteral("select Пароль from Пользователи "));
+    ADOQuery1->SQL.Add(QStringLiteral("where Логин= :a1 "));
+    ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
+    ADOQuery1->Open();
+    QStringList matched;
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
+        if (ADOQuery1->Fields(0).IsNull())
+            continue;
+        const QString stored = ADOQuery1->Fields(0).AsString();
+        if (!matched.contains(stored) && PasswordMatches(password, stored))
+            matched << stored;
+    }
+    ADOQuery1->Close();
+    return matched;
+}
+
+void TForm5::deleteRows(const QString &login, const QString &stored)
+{
+    ADOQuery1->Close();
+    ADOQuery1->SQL.Clear();
+    ADOQuery1->Parameters.Clear();
+    ADOQuery1->SQL.Add(QStringLiteral("delete from Пользователи "));
+    ADOQuery1->SQL.Add(QStringLiteral("where Логин= :a1 and Пароль= :a2 "));
+    ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
+    ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(stored);
+    ADOQuery1->ExecSQL();
+}
+
+// Deletes the rows of the typed login whose stored password the typed one matches. A wrong
+// password deletes nothing and still clears the two edits; the privileged account is never
+// deleted here.
+void TForm5::sBitBtn2Click()
+{
+    if (!privileged())
+        return;
+    const QString login = sEdit2->text();
+    if (login == kPrivilegedLogin) {
+        ShowMessage(QStringLiteral("Нельзя удалить Администратора"));
+        return;
+    }
+    const QString password = sEdit3->text();
+    if (login.isEmpty() || password.isEmpty())
+        return;
+    for (const QString &stored : matchingPasswords(login, password))
+        deleteRows(login, stored);
+    reopenTable();
+    sEdit2->clear();
+    sEdit3->clear();
+}
+
+// The privileged account's new password: every privileged row that the old password matches
+// goes and one row with the new password and an empty group comes back, both in one
+// transaction, so the account is never lost. An old password that matches no row changes
+// nothing and keeps the edits.
+void TForm5::sBitBtn3Click()
+{
+    if (!privileged())
+        return;
+    const QString oldPassword = sEdit5->text();
+    const QString newPassword = sEdit6->text();
+    if (oldPassword.isEmpty() || newPassword.isEmpty())
+        return;
+    {
+        Transaction change(Form1->ADOConnection1);
+        const QStringList matched = matchingPasswords(kPrivilegedLogin, oldPassword);
+        if (matched.isEmpty()) {
+            change.commit();
+            reopenTable();
+            return;
+        }
+        for (const QString &stored : matched)
+            deleteRows(kPrivilegedLogin, stored);
+        ADOQuery1->Close();
+        ADOQuery1->SQL.Clear();
+        ADOQuery1->Parameters.Clear();
+        ADOQuery1->SQL.Add(QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )"));
+        ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(kPrivilegedLogin);
+        ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(HashPassword(newPassword));
+        ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(QStringLiteral(""));
+        ADOQuery1->ExecSQL();
+        change.commit();
+    }
+    reopenTable();
+    sEdit5->clear();
+    sEdit6->clear();
 }

@@ -1,16 +1,73 @@
 #pragma once
 
+#include "Controls.h"
 #include "Db.h"
+#include "DbControls.h"
 #include "Form.h"
 
-// User management.
+// User management: lists the user table (logins and groups), finds a login, adds and deletes
+// accounts and changes the password of the privileged account. The window opens for every
+// signed-in user, but only the privileged account ("Vardo") may change the table: for anyone
+// else the three command buttons are disabled and the commands themselves do nothing.
+// Passwords are stored as hashes and shown nowhere; the password edits mask what is typed.
 class TForm5 : public TForm {
     Q_OBJECT
 public:
     TForm5();
-    TADOTable *ADOTable1;
+
+    TADOTable *ADOTable1;  // the user table, feeds the grid and carries the search filter
     TDataSource *DataSource1;
-    TADOQuery *ADOQuery1;
+    TADOQuery *ADOQuery1;  // the commands
+
+    TsPanel *sPanel1;  // top band: the grid and the two groups
+    TDBGrid *DBGrid1;  // columns Логин and Группа
+    TsPanel *sPanel5;
+    TsGroupBox *sGroupBox2;  // "Поиск"
+    TsLabel *sLabel1;
+    TsEdit *sEdit1;          // search text
+    TsCheckBox *sCheckBox1;  // "Фильтрация"
+    TsButton *sButton1;      // "ПОИСК"
+    TsGroupBox *sGroupBox1;  // "Пароль администратора"
+    TsLabel *sLabel5;
+    TsEdit *sEdit5;  // old password
+    TsLabel *sLabel6;
+    TsEdit *sEdit6;      // new password
+    TsBitBtn *sBitBtn3;  // "OK": the password change
+    TsPanel *sPanel2;    // bottom band: the modes and the account fields
+    TsPanel *sPanel3;
+    TsSpeedButton *sSpeedButton1;  // "ДОБАВИТЬ", add mode
+    TsSpeedButton *sSpeedButton2;  // "УДАЛИТЬ", delete mode
+    TsPanel *sPanel4;
+    TsLabel *sLabel2;
+    TsEdit *sEdit2;  // login
+    TsLabel *sLabel3;
+    TsEdit *sEdit3;  // password
+    TsLabel *sLabel4;
+    TsEdit *sEdit4;      // group (add mode only)
+    TsBitBtn *sBitBtn1;  // "Добавить" (add mode)
+    TsBitBtn *sBitBtn2;  // "Удалить" (delete mode)
+
+    void sButton1Click();
+    void sSpeedButton1Click();
+    void sSpeedButton2Click();
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void sBitBtn3Click();
+
+protected:
+    // Enables the commands that change the table for the privileged account only.
+    void FormShow() override;
+    // Enter that no focused button takes runs the password change; Escape runs the delete
+    // while "Удалить" shows.
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // The stored passwords of the rows with this login that the typed password matches,
+    // each once.
+    QStringList matchingPasswords(const QString &login, const QString &password);
+    // Deletes the rows with this login and exactly this stored password.
+    void deleteRows(const QString &login, const QString &stored);
+    void reopenTable();
 };
 
 extern TForm5 *Form5;
