@@ -2,18 +2,70 @@
 
 #include "Controls.h"
 #include "Db.h"
+#include "DbControls.h"
 #include "Form.h"
+#include "MediaPlayer.h"
+#include "WebBrowser.h"
 
-// The learning materials browser.
+// The learning materials browser: one section of the course materials (lectures, exercises
+// or videos, chosen by the main menu's section button that is down when the window becomes
+// visible) listed by name; a lecture or an exercise opens in the page viewer, a video in the
+// player. Everyone searches and opens the presentation; the privileged account also adds and
+// deletes entries.
 class TForm7 : public TForm {
     Q_OBJECT
 public:
     TForm7();
+
+    // The command query for inserts and deletes, and the list queries of the three sections.
     TADOQuery *ADOQuery1, *ADOQuery2, *ADOQuery3, *ADOQuery4;
     TDataSource *DataSource1, *DataSource2, *DataSource3;
+
+    TPanel *Panel2;  // left column
     TsPanel *sPanel1;
     TsGroupBox *sGroupBox1;  // "Редактировать": add and delete, for the privileged account
     TsButton *sButton3, *sButton4;
+    TsGroupBox *sGroupBox2;  // "Найти"
+    TsButton *sButton1, *sButton2;
+    TsPanel *sPanel2;
+    // Lectures, exercises, videos: names listed, addresses as keys.
+    TsDBLookupListBox *sDBLookupListBox1, *sDBLookupListBox2, *sDBLookupListBox3;
+    TPanel *Panel3;    // right side
+    TsPanel *sPanel3;  // tool strip
+    TMediaPlayer *MediaPlayer1;
+    TsButton *sButton5;  // "Презентация"
+    TPanel *Panel1;
+    TWebBrowser *WebBrowser1;
+    TPanel *Panel4;  // video surface; covers the page viewer while visible
+
+    // The open dialog's settings, kept from one use to the next.
+    struct {
+        QString Filter;
+        int FilterIndex = 1;
+    } OpenDialog1;
+
+    // Set-up: runs when the form is created and each time it becomes visible.
+    void FormCreate();
+    void SelectSection();
+
+    void sDBLookupListBox1DblClick();  // open a lecture
+    void sDBLookupListBox2DblClick();  // open an exercise
+    void sDBLookupListBox3DblClick();  // open a video
+    void sButton1Click();              // search
+    void sButton2Click();              // show all
+    void sButton3Click();              // add
+    void sButton4Click();              // delete
+    void sButton5Click();              // presentation
+
+protected:
+    void FormShow() override;
+
+private:
+    // The list query and the list of a section (1 to 3).
+    TADOQuery *listQuery(int section) const;
+    TsDBLookupListBox *list(int section) const;
+    // Closes and opens a section's list query again; its list forgets an entry no longer listed.
+    void reread(int section);
 };
 
 extern TForm7 *Form7;
