@@ -350,7 +350,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *e)
 namespace {
 
 // The value of the bound column of the current row as text; whether typing may change it.
-QString boundText(TDataSet *d, const QString &field, bool *writable)
+QString boundText(const TDataSource *source, TDataSet *d, const QString &field, bool *writable)
 {
     *writable = false;
     if (!d || !d->Active())
@@ -358,7 +358,8 @@ QString boundText(TDataSet *d, const QString &field, bool *writable)
     const int col = d->FindField(field);
     if (col < 0)
         return QString();
-    *writable = d->CanModify();
+    // Without automatic edit, typing is taken only while the row is in edit already.
+    *writable = d->CanModify() && (d->State() != TDataSetState::dsBrowse || !source || source->AutoEdit);
     return d->RecNo() >= 0 ? VarToStr(d->cell(d->RecNo(), col)) : QString();
 }
 
@@ -419,13 +420,32 @@ void TDBMemo::showValue()
     if (updating_)
         return;
     bool writable = false;
-    QString text = boundText(bound_, field_, &writable);
+    QString text = boundText(source_, bound_, field_, &writable);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     updating_ = true;
     if (toPlainText() != text)
         setPlainText(text);
     setReadOnly(!writable);
     updating_ = false;
+}
+
+void TDBMemo::syncReadOnly()
+{
+    bool writable = false;
+    boundText(source_, bound_, field_, &writable);
+    setReadOnly(!writable);
+}
+
+void TDBMemo::focusInEvent(QFocusEvent *e)
+{
+    syncReadOnly();
+    QPlainTextEdit::focusInEvent(e);
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent *e)
+{
+    syncReadOnly();
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void TDBMemo::typed()
@@ -461,12 +481,31 @@ void TDBEdit::showValue()
     if (updating_)
         return;
     bool writable = false;
-    const QString text = boundText(bound_, field_, &writable);
+    const QString text = boundText(source_, bound_, field_, &writable);
     updating_ = true;
     if (this->text() != text)
         setText(text);
     setReadOnly(!writable);
     updating_ = false;
+}
+
+void TDBEdit::syncReadOnly()
+{
+    bool writable = false;
+    boundText(source_, bound_, field_, &writable);
+    setReadOnly(!writable);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent *e)
+{
+    syncReadOnly();
+    QLineEdit::focusInEvent(e);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *e)
+{
+    syncReadOnly();
+    QLineEdit::keyPressEvent(e);
 }
 
 void TDBEdit::typed()

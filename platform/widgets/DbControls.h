@@ -59,8 +59,14 @@ public:
     explicit TDBMemo(QWidget *parent = nullptr, const QString &name = QString());
     void Bind(TDataSource *ds, const QString &field);
 
+protected:
+    // Entering the control and typing in it take the data source's current rule for typing.
+    void focusInEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void showValue();
+    void syncReadOnly();
     void typed();
     TDataSource *source_ = nullptr;
     QPointer<TDataSet> bound_;
@@ -80,8 +86,14 @@ public:
     explicit TDBEdit(QWidget *parent = nullptr, const QString &name = QString());
     void Bind(TDataSource *ds, const QString &field);
 
+protected:
+    // Entering the control and typing in it take the data source's current rule for typing.
+    void focusInEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void showValue();
+    void syncReadOnly();
     void typed();
     TDataSource *source_ = nullptr;
     QPointer<TDataSet> bound_;
