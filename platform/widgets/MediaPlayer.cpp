@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QToolButton>
@@ -59,7 +61,10 @@ TMediaPlayer::TMediaPlayer(QWidget *parent, const QString &name)
       stop_(new QToolButton(this))
 {
     setObjectName(name);
-    player_->setAudioOutput(audio_);
+    // Without a sound device the sound track has nowhere to go; attaching the output then
+    // crashes the FFmpeg backend when one video replaces another.
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        player_->setAudioOutput(audio_);
     player_->setVideoOutput(video_);
     video_->hide();
 
