@@ -1,20 +1,35 @@
 #include "ActionManager.h"
 
+#include "CustomizeDlg.h"
+#include "Dialogs.h"
 #include "LarkonControls.h"
+#include "Paths.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QSaveFile>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <limits>
 
 namespace {
 const char *const kCategory = "category";
 const char *const kImageIndex = "imageIndex";
 const QString kSeparator = QStringLiteral("-");
+
+// The file's kind and the version of its form.
+const QString kFormat = QStringLiteral("larkon action bars");
+constexpr int kVersion = 1;
 
 // Tool bar buttons with a narrower frame around picture and caption, so that a bar of
 // captioned items fits the window's width.
@@ -40,6 +55,41 @@ QStyle *compactBarStyle()
     }
     return style;
 }
+
+QJsonArray toArray(const QStringList &items)
+{
+    QJsonArray a;
+    for (const QString &item : items)
+        a.append(item);
+    return a;
+}
+
+// A list of texts; false for anything else.
+bool readStrings(const QJsonValue &value, QStringList &out)
+{
+    if (!value.isArray())
+        return false;
+    out.clear();
+    for (const QJsonValue &v : value.toArray()) {
+        if (!v.isString())
+            return false;
+        out << v.toString();
+    }
+    return true;
+}
+
+// A count: a whole number from 0 to the largest int.
+bool readCount(const QJsonValue &value, int &out)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (d < 0 || d > std::numeric_limits<int>::max() || d != double(qint64(d)))
+        return false;
+    out = int(d);
+    return true;
+}
+
 }  // namespace
 
 TActionManager::TActionManager(QObject *owner, TImageList *images, const QString &name) : QObject(owner), Images(images)
@@ -59,6 +109,12 @@ QAction *TActionManager::AddAction(const QString &name, const QString &category,
     action->setToolTip(hint.isEmpty() ? caption : hint);
     action->setIconVisibleInMenu(true);
     actions_.append(action);
+    UseCounts.insert(name, 0);
+    connect(action, &QAction::triggered, this, [this, name] {
+        int &count = UseCounts[name];
+        if (count < std::numeric_limits<int>::max())
+            ++count;
+    });
     return action;
 }
 
@@ -80,6 +136,16 @@ int TActionManager::ImageIndex(const QAction *action)
 {
     const QVariant v = action->property(kImageIndex);
     return v.isValid() ? v.toInt() : -1;
+}
+
+QStringList TActionManager::Categories() const
+{
+    QStringList out;
+    for (const QAction *a : actions_) {
+        if (!out.contains(Category(a)))
+            out << Category(a);
+    }
+    return out;
 }
 
 void TActionManager::BuildBars(QMenuBar *menuBar, QToolBar *toolBar) const
@@ -106,7 +172,169 @@ void TActionManager::BuildBars(QMenuBar *menuBar, QToolBar *toolBar) const
             else if (QAction *a = Action(item))
                 toolBar->addAction(a);
         }
-        for (QToolButton *b : toolBar->findChildren<QToolButton *>())
+        // A click on the tool bar leaves the keyboard focus where it was, so that a command
+        // sees the control the user was working in.
+        for (QToolButton *b : toolBar->findChildren<QToolButton *>()) {
             b->setStyle(compactBarStyle());
+            b->setFocusPolicy(Qt::NoFocus);
+        }
     }
+}
+
+void TActionManager::SetBars(QMenuBar *menuBar, QToolBar *toolBar)
+{
+    menuBar_ = menuBar;
+    toolBar_ = toolBar;
+    SetLayout(CurrentLayout);
+}
+
+void TActionManager::SetLayout(const Layout &layout)
+{
+    CurrentLayout = layout;
+    BuildBars(menuBar_, toolBar_);
+    if (menuBar_)
+        menuBar_->setHidden(!layout.menuBarVisible);
+    if (toolBar_)
+        toolBar_->setHidden(!layout.toolBarVisible);
+}
+
+bool TActionManager::IsUsable(const Layout &layout) const
+{
+    auto known = [this](const QStringList &items) {
+        for (const QString &item : items) {
+            if (item != kSeparator && !Action(item))
+                return false;
+        }
+        return true;
+    };
+    if (!known(layout.toolBar))
+        return false;
+    bool customizeInMenus = false;
+    for (const Menu &m : layout.menus) {
+        if (!known(m.items))
+            return false;
+        if (CustomizeAction && m.items.contains(CustomizeAction->objectName()))
+            customizeInMenus = true;
+    }
+    if (!CustomizeAction)
+        return true;
+    return (layout.menuBarVisible && customizeInMenus) ||
+           (layout.toolBarVisible && layout.toolBar.contains(CustomizeAction->objectName()));
+}
+
+// ---- the bar layout file -------------------------------------------------------------------
+
+QByteArray TActionManager::ToJson() const
+{
+    QJsonArray menus;
+    for (const Menu &m : CurrentLayout.menus)
+        menus.append(QJsonObject{{"caption", m.caption}, {"items", toArray(m.items)}});
+    QJsonObject counts;
+    for (auto it = UseCounts.cbegin(); it != UseCounts.cend(); ++it)
+        counts.insert(it.key(), it.value());
+    const QJsonObject root{
+        {"format", kFormat},
+        {"version", kVersion},
+        {"startCount", StartCount},
+        {"menuBar", QJsonObject{{"visible", CurrentLayout.menuBarVisible}, {"menus", menus}}},
+        {"toolBar", QJsonObject{{"visible", CurrentLayout.toolBarVisible}, {"items", toArray(CurrentLayout.toolBar)}}},
+        {"useCounts", counts},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool TActionManager::FromJson(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    if (root.value("format").toString() != kFormat || root.value("version").toInt(-1) != kVersion ||
+        !root.value("version").isDouble())
+        return false;
+
+    Layout layout;
+    int starts = 0;
+    if (!readCount(root.value("startCount"), starts))
+        return false;
+
+    const QJsonObject menuBar = root.value("menuBar").toObject();
+    const QJsonObject toolBar = root.value("toolBar").toObject();
+    if (!menuBar.value("visible").isBool() || !toolBar.value("visible").isBool() || !menuBar.value("menus").isArray())
+        return false;
+    layout.menuBarVisible = menuBar.value("visible").toBool();
+    layout.toolBarVisible = toolBar.value("visible").toBool();
+    for (const QJsonValue &v : menuBar.value("menus").toArray()) {
+        const QJsonObject m = v.toObject();
+        Menu menu;
+        if (!v.isObject() || !m.value("caption").isString() || !readStrings(m.value("items"), menu.items))
+            return false;
+        menu.caption = m.value("caption").toString();
+        layout.menus.append(menu);
+    }
+    if (!readStrings(toolBar.value("items"), layout.toolBar) || !IsUsable(layout))
+        return false;
+
+    if (!root.value("useCounts").isObject())
+        return false;
+    QMap<QString, int> counts = UseCounts;
+    const QJsonObject countObject = root.value("useCounts").toObject();
+    for (auto it = countObject.begin(); it != countObject.end(); ++it) {
+        int count = 0;
+        if (!Action(it.key()) || !readCount(it.value(), count))
+            return false;
+        counts[it.key()] = count;
+    }
+
+    UseCounts = counts;
+    StartCount = starts;
+    SetLayout(layout);
+    return true;
+}
+
+void TActionManager::LoadFromFile()
+{
+    const QString path = ResolvePath(CurrentPath(FileName));
+    if (QFileInfo::exists(path)) {
+        // A file that cannot even be opened is treated as one without a readable layout.
+        QFile file(path);
+        const bool read = file.open(QIODevice::ReadOnly) && FromJson(file.readAll());
+        file.close();
+        if (!read &&
+            Dialogs::instance().yesNo(
+                QStringLiteral("Error"),
+                QStringLiteral("Error loading previously saved settings file: %1\rWould you like to delete it?")
+                    .arg(FileName)))
+            QFile::remove(path);
+    }
+    if (StartCount < std::numeric_limits<int>::max())
+        ++StartCount;
+}
+
+bool TActionManager::SaveToFile() const
+{
+    QSaveFile file(ResolvePath(CurrentPath(FileName)));
+    const QByteArray bytes = ToJson();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        ShowMessage(QStringLiteral("Unable to save settings"));
+        return false;
+    }
+    return true;
+}
+
+TCustomizeDlg *TActionManager::CustomizeDialog() const
+{
+    return customizeDlg_;
+}
+
+void TActionManager::ShowCustomizeDialog(QWidget *owner)
+{
+    if (!customizeDlg_)
+        customizeDlg_ = new TCustomizeDlg(this, owner);
+    customizeDlg_->Refresh();
+    customizeDlg_->show();
+    customizeDlg_->raise();
+    customizeDlg_->activateWindow();
 }

@@ -2,10 +2,14 @@
 
 // The commands of the main window and the bars that show them: each action has a name, a
 // category, a caption, an image of the image list and a hint; the layout says which actions
-// stand on the menu bar's menus and on the tool bar, in which order.
+// stand on the menu bar's menus and on the tool bar, in which order, and whether each bar
+// shows. The manager counts the uses of every action and the starts of the program, and keeps
+// layout and counts from run to run in its bar layout file.
 
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -13,6 +17,8 @@
 class QAction;
 class QMenuBar;
 class QToolBar;
+class QWidget;
+class TCustomizeDlg;
 class TImageList;
 
 class TActionManager : public QObject {
@@ -28,6 +34,8 @@ public:
     struct Layout {
         QVector<Menu> menus;
         QStringList toolBar;  // action names or "-"
+        bool menuBarVisible = true;
+        bool toolBarVisible = true;
         bool operator==(const Layout &) const = default;
     };
 
@@ -35,20 +43,62 @@ public:
 
     TImageList *Images;
 
-    // Adds an action; its hint is its caption unless one is given.
+    // Adds an action; its hint is its caption unless one is given. Each trigger of the action
+    // counts one use.
     QAction *AddAction(const QString &name, const QString &category, const QString &caption, int imageIndex,
                        const QString &hint = QString());
     QAction *Action(const QString &name) const;
     const QList<QAction *> &Actions() const { return actions_; }
     static QString Category(const QAction *action);
     static int ImageIndex(const QAction *action);
+    // The categories of the actions in the order of their first action.
+    QStringList Categories() const;
 
     // The layout the bars are built from: the design layout until another one is set.
     Layout DesignLayout;
     Layout CurrentLayout;
-    // Rebuilds both bars from the current layout.
+    // Rebuilds both bars from the current layout; bar buttons never take the keyboard focus.
     void BuildBars(QMenuBar *menuBar, QToolBar *toolBar) const;
+
+    // The bars the manager drives; SetBars builds them from the current layout.
+    void SetBars(QMenuBar *menuBar, QToolBar *toolBar);
+    QMenuBar *MenuBar() const { return menuBar_; }
+    QToolBar *ToolBar() const { return toolBar_; }
+    // Makes the layout current and rebuilds and shows or hides the bars at once.
+    void SetLayout(const Layout &layout);
+    // The action that opens the customize dialog, if there is one.
+    QAction *CustomizeAction = nullptr;
+    // Whether the layout names only actions of the manager ("-" for a separator) and leaves
+    // the customize action on a shown bar, so that the user can always reach the dialog.
+    bool IsUsable(const Layout &layout) const;
+
+    // Usage data: the uses of every action by name, and the starts of the program.
+    QMap<QString, int> UseCounts;
+    int StartCount = 0;
+
+    // The bar layout file, a name relative to the current directory.
+    QString FileName = QStringLiteral("toolbar.dat");
+    // At start: reads the layout and usage data from the file if it exists, and adds one to
+    // the start count. A file that holds no usable layout leaves the design layout and asks
+    // whether to delete the file ("Error" box, Yes deletes it).
+    void LoadFromFile();
+    // At a normal end: writes the layout and usage data to the file, replaced whole. A file
+    // that cannot be written brings "Unable to save settings"; returns false then.
+    bool SaveToFile() const;
+
+    // The file's content: a versioned JSON document.
+    QByteArray ToJson() const;
+    // Takes layout and usage data from the file's content; false, changing nothing, for
+    // anything that is not a usable layout of this program.
+    bool FromJson(const QByteArray &bytes);
+
+    // Opens the customize dialog of the bars (not modal; raised when it shows already).
+    void ShowCustomizeDialog(QWidget *owner);
+    TCustomizeDlg *CustomizeDialog() const;
 
 private:
     QList<QAction *> actions_;
+    QMenuBar *menuBar_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
+    QPointer<TCustomizeDlg> customizeDlg_;
 };

@@ -1,5 +1,6 @@
 #include "LarkonApp.h"
 
+#include "ActionManager.h"
 #include "Fonts.h"
 #include "Form.h"
 
@@ -23,7 +24,10 @@ QString LarkonTitle()
     return QStringLiteral("\"Дорваль\" пѕні бойынша электронды оќулыѓын жасау");
 }
 
-QFont LarkonFont(const char *family, int pixelSize, bool bold) { return DesignFont(family, pixelSize, bold); }
+QFont LarkonFont(const char *family, int pixelSize, bool bold)
+{
+    return DesignFont(family, pixelSize, bold);
+}
 
 void DestroyLarkonForms()
 {
@@ -41,6 +45,15 @@ void CreateLarkonForms()
     Form3 = new TForm3();
     Form1 = new TForm1();
     Form2 = new TForm2();
+}
+
+int RunLarkon()
+{
+    Form3->Show();
+    const int status = QApplication::exec();
+    if (Form1)
+        Form1->ActionManager1->SaveToFile();
+    return status;
 }
 
 namespace {

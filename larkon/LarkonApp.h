@@ -18,6 +18,12 @@ QFont LarkonFont(const char *family, int pixelSize, bool bold = false);
 // failures are shown in error boxes while the windows are built; the windows are created
 // all the same.
 void CreateLarkonForms();
+// Runs the program once the windows exist: the message loop first shows the splash window,
+// the main form, and dispatches every event until the application is told to end (the main
+// window or the splash window closed). After such a normal end the bar layout is saved to
+// "toolbar.dat"; Exit ends the program inside the loop, so nothing of this runs then.
+// Returns the loop's exit status.
+int RunLarkon();
 // Destroys the windows (the end of the program, and between tests).
 void DestroyLarkonForms();
 

@@ -127,12 +127,7 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     connect(Print, &QAction::triggered, this, guard(this, &TForm1::PrintExecute));
     connect(Help, &QAction::triggered, this, guard(this, &TForm1::HelpExecute));
     connect(About, &QAction::triggered, this, guard(this, &TForm1::AboutExecute));
-    connect(Undo, &QAction::triggered, this, guard(this, &TForm1::UndoExecute));
-    connect(Redo, &QAction::triggered, this, guard(this, &TForm1::RedoExecute));
-    connect(Copy, &QAction::triggered, this, guard(this, &TForm1::CopyExecute));
-    connect(Add, &QAction::triggered, this, guard(this, &TForm1::AddExecute));
-    connect(Del, &QAction::triggered, this, guard(this, &TForm1::DelExecute));
-    connect(Action1, &QAction::triggered, this, guard(this, &TForm1::Action1Execute));
+    connect(CustomizeActionBars1, &QAction::triggered, this, guard(this, &TForm1::CustomizeActionBars1Execute));
     connect(SpeedButton1, &QToolButton::clicked, this, guard(this, &TForm1::SpeedButton1Click));
     connect(SpeedButton2, &QToolButton::clicked, this, guard(this, &TForm1::SpeedButton2Click));
     connect(SpeedButton3, &QToolButton::clicked, this, guard(this, &TForm1::SpeedButton3Click));
@@ -142,7 +137,10 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     Panel3->installEventFilter(this);
     Panel1->installEventFilter(this);
     Panel2->installEventFilter(this);
+    ActionMainMenuBar1->installEventFilter(this);
+    ActionToolBar1->installEventFilter(this);
     connectTestPage();
+    connectTopicPage();
 
     guarded([this] { FormCreate(); });
 }
@@ -176,6 +174,7 @@ void TForm1::createActions()
     m->DesignLayout.toolBar = {"Undo",  "Redo", "-",    "Copy",  "Add", "Del", "Action1",
                                "Print", "-",    "Help", "About", "-",   "Exit"};
     m->CurrentLayout = m->DesignLayout;
+    m->CustomizeAction = CustomizeActionBars1;
 }
 
 void TForm1::createBars()
@@ -199,7 +198,9 @@ void TForm1::createBars()
     ActionToolBar1->layout()->setSpacing(0);
     ActionToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
 
-    ActionManager1->BuildBars(ActionMainMenuBar1, ActionToolBar1);
+    ActionManager1->SetBars(ActionMainMenuBar1, ActionToolBar1);
+    // The saved layout replaces the design before any handler of the window runs.
+    ActionManager1->LoadFromFile();
 }
 
 void TForm1::createEditBar()
@@ -322,11 +323,10 @@ void TForm1::createVideoPage()
 void TForm1::createTopicPage()
 {
     Panel6 = panel(this, "Panel6");
-    TreeView1 = new QTreeWidget(Panel6);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1 = new TTreeView(Panel6, QStringLiteral("TreeView1"));
+    TreeView1->Images = ImageList1;
     TreeView1->setFixedWidth(195);
     TreeView1->setFrameStyle(QFrame::NoFrame);
-    TreeView1->setHeaderHidden(true);
     TreeView1->setIndentation(19);
     TreeView1->setRootIsDecorated(true);
     TreeView1->setIconSize(QSize(16, 16));
@@ -349,10 +349,14 @@ void TForm1::AlignControls()
     const int w = width();
     const int h = height();
     int top = 0;
-    ActionMainMenuBar1->setGeometry(0, top, w, kBarHeight);
-    top += kBarHeight;
-    ActionToolBar1->setGeometry(0, top, w, kBarHeight);
-    top += kBarHeight;
+    if (!ActionMainMenuBar1->isHidden()) {
+        ActionMainMenuBar1->setGeometry(0, top, w, kBarHeight);
+        top += kBarHeight;
+    }
+    if (!ActionToolBar1->isHidden()) {
+        ActionToolBar1->setGeometry(0, top, w, kBarHeight);
+        top += kBarHeight;
+    }
     if (!Panel1->isHidden()) {
         Panel1->setGeometry(0, top, w, kEditBarHeight);
         top += kEditBarHeight;
@@ -385,7 +389,7 @@ void TForm1::resizeEvent(QResizeEvent *e)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e)
 {
-    if ((watched == Panel1 || watched == Panel2) &&
+    if ((watched == Panel1 || watched == Panel2 || watched == ActionMainMenuBar1 || watched == ActionToolBar1) &&
         (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)) {
         AlignControls();
     } else if (watched == Panel3 && e->type() == QEvent::MouseButtonRelease) {
@@ -400,11 +404,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *e)
 
 void TForm1::FormCreate()
 {
-    LoadTreeViewFromFile(TreeView1, ResolvePath(CurrentPath(QStringLiteral("it.dat"))), ImageList1->Icon(10));
+    LoadTreeViewFromFile(TreeView1, ResolvePath(CurrentPath(QStringLiteral("it.dat"))));
+    treeFileRead_ = true;
 
     WebBrowser1->Navigate(ResolvePath(CurrentPath(QStringLiteral("info/КІРІСПЕ.html"))));
 
     const QStringList tests = LoadStringList(ResolvePath(CurrentPath(QStringLiteral("comit.bin"))));
+    testListRead_ = true;
     {
         // Filling the list is no change of the user's choice.
         const QSignalBlocker block(ComboBox1);
@@ -503,16 +509,7 @@ void TForm1::ExitExecute()
     Halt(0);
 }
 
-// ---- topic browser and maintenance ---------------------------------------------------------
-
-void TForm1::UndoExecute() {}
-
-void TForm1::RedoExecute() {}
-
-void TForm1::CopyExecute() {}
-
-void TForm1::AddExecute() {}
-
-void TForm1::DelExecute() {}
-
-void TForm1::Action1Execute() {}
+void TForm1::CustomizeActionBars1Execute()
+{
+    ActionManager1->ShowCustomizeDialog(this);
+}

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -13,7 +15,6 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
-class QTreeWidget;
 class TActionManager;
 class TADOConnection;
 class TADOTable;
@@ -21,6 +22,8 @@ class TImageList;
 class TPanel;
 class TSpeedButton;
 class TStatusBar;
+class TTreeNode;
+class TTreeView;
 class TWebBrowser;
 
 // The running total of the test in progress: 0 at start, set to 0 by the choice of a test,
@@ -85,7 +88,7 @@ public:
 
     // Topic page.
     TPanel *Panel6;
-    QTreeWidget *TreeView1;
+    TTreeView *TreeView1;
     TPanel *Panel7;
     TWebBrowser *WebBrowser1;
 
@@ -123,13 +126,25 @@ public:
     void PrintExecute();
     void HelpExecute();
     void AboutExecute();
-    // Topic browser and maintenance commands.
+    // Opens the customize dialog of the bars.
+    void CustomizeActionBars1Execute();
+
+    // Topic page (Unit1TopicPage.cpp): the tree's images, a topic's page, the browser's back,
+    // forward and copy, the edit bar and the maintenance of the tree and the test list. Each
+    // change of the tree is written to "it.dat", each change of the test list to "comit.bin";
+    // a file that start-up could not read is not overwritten.
+    void TreeView1GetImageIndex(TTreeNode *Node);
+    void TreeView1GetSelectedIndex(TTreeNode *Node);
+    void TreeView1DblClick();
+    void WebBrowser1CommandStateChange(int Command, bool Enable);
     void UndoExecute();
     void RedoExecute();
     void CopyExecute();
     void AddExecute();
     void DelExecute();
     void Action1Execute();
+    void BitBtn1Click();
+    void BitBtn9Click();
 
     // Test page (Unit1TestPage.cpp). Choosing a test opens the table of that name and shows
     // its first row; an answer click marks its button italic and sets its Tag; the confirm
@@ -168,6 +183,13 @@ private:
     void createVideoPage();
     void createTopicPage();
     void connectTestPage();
+    void connectTopicPage();
+    // Writes the tree to "it.dat" and the test list to "comit.bin".
+    void writeTreeFile();
+    void writeTestListFile();
+    // Changes the items of ComboBox1 without running its change handler; the chosen entry
+    // and the text of the list stay when the entry survives the change.
+    void changeTestList(const std::function<void()> &change);
     // The answer buttons A to E in their order.
     QPushButton *answerButton(int index) const;
     void answerClick(QPushButton *clicked);
@@ -181,6 +203,9 @@ private:
     void AlignControls();
 
     QString memoText_;
+    // Whether start-up read "it.dat" and "comit.bin" (or the program wrote them since).
+    bool treeFileRead_ = false;
+    bool testListRead_ = false;
 };
 
 extern TForm1 *Form1;

@@ -2,7 +2,6 @@
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "LarkonApp.h"
-#include "Unit3.h"
 
 #include <QApplication>
 
@@ -17,8 +16,7 @@ int main(int argc, char **argv)
     // The splash window first: it is the main form. Start-up failures are shown while the
     // windows are built, before the splash shows.
     CreateLarkonForms();
-    Form3->Show();
-    const int status = app.exec();
+    const int status = RunLarkon();
     DestroyLarkonForms();
     return status;
 }

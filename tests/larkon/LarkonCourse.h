@@ -59,6 +59,13 @@ public:
             qFatal("cannot write %s", qPrintable(name));
     }
 
+    // The bytes of a file of the course folder (empty when it cannot be read).
+    QByteArray read(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     void writePicture() const
     {
         QImage picture(640, 480, QImage::Format_RGB32);

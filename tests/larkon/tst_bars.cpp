@@ -1,0 +1,523 @@
+// The menu bar and the tool bar: the customize dialog, the use counts, and the bar layout
+// file "toolbar.dat", read while the main window is built and written once at a normal end.
+#include "LarkonCourse.h"
+#include "TestMain.h"
+
+#include "ActionManager.h"
+#include "Controls.h"
+#include "CustomizeDlg.h"
+#include "LarkonControls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+const QString kQuestion =
+    QStringLiteral("Error loading previously saved settings file: toolbar.dat\rWould you like to delete it?");
+
+const QStringList kDesignToolBar{"Артқа",          "Алға", "-",        "Көшіру",           "Қосу", "Өшіру", "Бақылау",
+                                 "Баспаға шығару", "-",    "Анықтама", "Программа туралы", "-",    "Шығу"};
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// The menus as the menu bar shows them: "caption: item, item".
+QStringList menuBarShows()
+{
+    QStringList menus;
+    for (QAction *m : Form1->ActionMainMenuBar1->actions())
+        menus << m->text() + ": " + captions(m->menu()->actions()).join(", ");
+    return menus;
+}
+const QStringList kDesignMenus{"Меню: Артқа, Алға, -, Шығу", "Өзгеру: Көшіру, Қосу, Өшіру, Бақылау, Баспаға шығару",
+                               "&Tools: &Customize", "Көмек: Анықтама, -, Программа туралы"};
+
+// Runs the program's message loop and ends it normally: by closing the main window after the
+// splash was clicked away, or by closing the splash while it shows.
+void endNormally(bool splash = false)
+{
+    QTimer::singleShot(0, [splash] {
+        if (splash) {
+            Form3->close();
+        } else {
+            Form3->Image1Click();
+            Form1->close();
+        }
+    });
+    QCOMPARE(RunLarkon(), 0);
+}
+
+// A saved layout file as the program writes it: the design bars, no uses, one start.
+QJsonObject savedFile()
+{
+    auto array = [](const QStringList &items) {
+        QJsonArray a;
+        for (const QString &item : items)
+            a.append(item);
+        return a;
+    };
+    QJsonArray menus;
+    menus.append(QJsonObject{{"caption", "Меню"}, {"items", array({"Undo", "Redo", "-", "Exit"})}});
+    menus.append(QJsonObject{{"caption", "Өзгеру"}, {"items", array({"Copy", "Add", "Del", "Action1", "Print"})}});
+    menus.append(QJsonObject{{"caption", "&Tools"}, {"items", array({"CustomizeActionBars1"})}});
+    menus.append(QJsonObject{{"caption", "Көмек"}, {"items", array({"Help", "-", "About"})}});
+    QJsonObject counts;
+    for (const QString name :
+         {"Undo", "Redo", "Exit", "Copy", "Add", "Del", "Action1", "Print", "Help", "About", "CustomizeActionBars1"})
+        counts.insert(name, 0);
+    return QJsonObject{
+        {"format", "larkon action bars"},
+        {"version", 1},
+        {"startCount", 1},
+        {"menuBar", QJsonObject{{"visible", true}, {"menus", menus}}},
+        {"toolBar", QJsonObject{{"visible", true},
+                                {"items", array({"Undo", "Redo", "-", "Copy", "Add", "Del", "Action1", "Print", "-",
+                                                 "Help", "About", "-", "Exit"})}}},
+        {"useCounts", counts},
+    };
+}
+
+QByteArray bytesOf(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson();
+}
+
+QJsonObject readSaved(const LarkonCourse &course)
+{
+    return QJsonDocument::fromJson(course.read("toolbar.dat")).object();
+}
+
+// The customize dialog, opened from its command.
+TCustomizeDlg *openCustomize()
+{
+    Form1->CustomizeActionBars1->trigger();
+    TCustomizeDlg *dlg = Form1->ActionManager1->CustomizeDialog();
+    if (dlg)
+        dlg->show();
+    return dlg;
+}
+
+QListWidgetItem *listItem(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    return found.value(0);
+}
+
+// Chooses an action on the "Actions" page.
+void chooseAction(TCustomizeDlg *dlg, const QString &category, const QString &caption)
+{
+    dlg->Tabs->setCurrentIndex(1);
+    dlg->CategoryList->setCurrentItem(listItem(dlg->CategoryList, category));
+    dlg->ActionList->setCurrentItem(listItem(dlg->ActionList, caption));
+    QVERIFY(dlg->ActionList->currentItem());
+}
+
+}  // namespace
+
+class TestBars : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        SetHaltHook(nullptr);
+        SetEndApplicationHook(nullptr);
+    }
+
+    // ---- the layout file --------------------------------------------------------------------
+
+    void noFileGivesDesignAndNormalEndWritesIt_data()
+    {
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("main window closed") << false;
+        QTest::newRow("splash closed while it shows") << true;
+    }
+    void noFileGivesDesignAndNormalEndWritesIt()
+    {
+        QFETCH(bool, splash);
+        LarkonCourse course;
+        course.createForms();
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        TActionManager *m = Form1->ActionManager1;
+        QVERIFY(m->CurrentLayout == m->DesignLayout);
+        QCOMPARE(menuBarShows(), kDesignMenus);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(m->StartCount, 1);
+        QVERIFY(!QFile::exists(course.path("toolbar.dat")));
+
+        endNormally(splash);
+
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(readSaved(course), savedFile());
+    }
+
+    void customisedBarsComeBackAtNextStart()
+    {
+        LarkonCourse course;
+        course.createForms();
+        TCustomizeDlg *dlg = openCustomize();
+        QVERIFY(dlg);
+        // "Анықтама" one place up, "Шығу" off the tool bar, "Программа туралы" into "Меню",
+        // the tool bar hidden.
+        dlg->ToolBarItems->setCurrentRow(9);
+        click(dlg->MoveUpButton);
+        dlg->ToolBarItems->setCurrentRow(12);
+        click(dlg->RemoveButton);
+        chooseAction(dlg, QStringLiteral("Медет"), QStringLiteral("Программа туралы"));
+        dlg->MenuChoice->setCurrentIndex(0);
+        click(dlg->AddToMenuButton);
+        click(dlg->ToolBarBox);
+        Form1->Print->trigger();
+        Form1->Print->trigger();
+
+        const QStringList toolBar{"Артқа",          "Алға",     "-", "Көшіру",           "Қосу", "Өшіру", "Бақылау",
+                                  "Баспаға шығару", "Анықтама", "-", "Программа туралы", "-"};
+        QStringList menus = kDesignMenus;
+        menus[0] += QStringLiteral(", Программа туралы");
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), toolBar);
+        QCOMPARE(menuBarShows(), menus);
+        QVERIFY(Form1->ActionToolBar1->isHidden());
+
+        endNormally();
+        DestroyLarkonForms();
+        course.dialogs.shown.clear();
+        course.createForms();
+
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), toolBar);
+        QCOMPARE(menuBarShows(), menus);
+        QVERIFY(Form1->ActionToolBar1->isHidden());
+        QVERIFY(!Form1->ActionMainMenuBar1->isHidden());
+        TActionManager *m = Form1->ActionManager1;
+        QCOMPARE(m->StartCount, 2);
+        QCOMPARE(m->UseCounts.value("Print"), 2);
+        QCOMPARE(m->UseCounts.value("CustomizeActionBars1"), 1);
+        QCOMPARE(m->UseCounts.value("Undo"), 0);
+        // Without the tool bar the pages start right under the menu bar.
+        Form3->Image1Click();
+        QCOMPARE(Form1->Panel6->geometry().top(), 26);
+    }
+
+    void useCountsCountEveryTrigger()
+    {
+        LarkonCourse course;
+        course.createForms();
+        Form3->Image1Click();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        // From the tool bar, from the menu and by the action itself.
+        click(Form1->ActionToolBar1->widgetForAction(Form1->Add));
+        QMenu *edit = Form1->ActionMainMenuBar1->actions().at(1)->menu();
+        edit->popup(Form1->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(Form1->Add).center());
+        Form1->Add->trigger();
+        QCOMPARE(Form1->ActionManager1->UseCounts.value("Add"), 3);
+        QCOMPARE(Form1->ActionManager1->UseCounts.value("Del"), 0);
+        endNormally();
+        QCOMPARE(readSaved(course).value("useCounts").toObject().value("Add").toInt(), 3);
+    }
+
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("yes");
+        QJsonObject newer = savedFile();
+        newer["version"] = 2;
+        QJsonObject unknownAction = savedFile();
+        unknownAction["toolBar"] = QJsonObject{{"visible", true}, {"items", QJsonArray{"Undo", "Nope"}}};
+        QJsonObject negativeCount = savedFile();
+        negativeCount["useCounts"] = QJsonObject{{"Undo", -1}};
+        QJsonObject noCustomize = savedFile();
+        QJsonObject menuBar = noCustomize["menuBar"].toObject();
+        menuBar["visible"] = false;
+        noCustomize["menuBar"] = menuBar;
+        QJsonObject noStartCount = savedFile();
+        noStartCount.remove("startCount");
+
+        QTest::newRow("not JSON, Yes") << QByteArray("TPF0\x0eTActionManager\x01\x02", 19) << true;
+        QTest::newRow("not JSON, No") << QByteArray("TPF0\x0eTActionManager\x01\x02", 19) << false;
+        QTest::newRow("empty file, Yes") << QByteArray() << true;
+        QTest::newRow("JSON of another kind, No") << QByteArray(R"({"a": 1})") << false;
+        QTest::newRow("another version, Yes") << bytesOf(newer) << true;
+        QTest::newRow("unknown action, No") << bytesOf(unknownAction) << false;
+        QTest::newRow("negative use count, No") << bytesOf(negativeCount) << false;
+        QTest::newRow("no start count, No") << bytesOf(noStartCount) << false;
+        QTest::newRow("customize on no shown bar, Yes") << bytesOf(noCustomize) << true;
+        QTest::newRow("cut short, No") << bytesOf(savedFile()).left(100) << false;
+    }
+    void unreadableFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, yes);
+        LarkonCourse course;
+        course.put("toolbar.dat", content);
+        course.dialogs.yesNoAnswers = {yes};
+        course.createForms();
+
+        QCOMPARE(course.dialogs.shown.size(), 1);
+        QVERIFY(course.dialogs.shown[0].kind == Dialogs::Kind::YesNo);
+        QCOMPARE(course.dialogs.shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(course.dialogs.shown[0].text, kQuestion);
+        // The design bars, the usage data of a first start.
+        TActionManager *m = Form1->ActionManager1;
+        QVERIFY(m->CurrentLayout == m->DesignLayout);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(m->StartCount, 1);
+        QCOMPARE(m->UseCounts.value("Undo"), 0);
+        QCOMPARE(QFile::exists(course.path("toolbar.dat")), !yes);
+        if (!yes)
+            QCOMPARE(course.read("toolbar.dat"), content);
+
+        endNormally();
+        QCOMPARE(course.dialogs.shown.size(), 1);
+        QCOMPARE(readSaved(course), savedFile());
+    }
+
+    void folderInPlaceOfFile()
+    {
+        LarkonCourse course;
+        QVERIFY(QDir(course.dir.path()).mkdir("toolbar.dat"));
+        course.createForms();
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::YesNo), QStringList{kQuestion});
+        QVERIFY(Form1->ActionManager1->CurrentLayout == Form1->ActionManager1->DesignLayout);
+        endNormally();
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::Message), QStringList{"Unable to save settings"});
+    }
+
+    void cannotCreateAtEnd()
+    {
+        LarkonCourse course;
+        course.createForms();
+        QVERIFY(QDir(course.dir.path()).mkdir("toolbar.dat"));
+        endNormally();
+        QCOMPARE(course.dialogs.shown.size(), 1);
+        QVERIFY(course.dialogs.shown[0].kind == Dialogs::Kind::Message);
+        QCOMPARE(course.dialogs.shown[0].text, QStringLiteral("Unable to save settings"));
+        QCOMPARE(course.dialogs.shown[0].caption, LarkonTitle());
+    }
+
+    void fileInOtherLetterCase()
+    {
+        // A course copied from Windows.
+        LarkonCourse course;
+        QJsonObject saved = savedFile();
+        saved["startCount"] = 7;
+        course.put("TOOLBAR.DAT", bytesOf(saved));
+        course.createForms();
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(Form1->ActionManager1->StartCount, 8);
+        endNormally();
+        QCOMPARE(QDir(course.dir.path()).entryList({"toolbar.dat"}, QDir::Files), QStringList{"TOOLBAR.DAT"});
+        QCOMPARE(QJsonDocument::fromJson(course.read("TOOLBAR.DAT")).object().value("startCount").toInt(), 8);
+    }
+
+    // Exit ends the program at once: the real end, in a child process of this test.
+    void exitLeavesFileAsItWas()
+    {
+        LarkonCourse course;
+        QJsonObject saved = savedFile();
+        saved["startCount"] = 5;
+        const QByteArray before = bytesOf(saved);
+        course.put("toolbar.dat", before);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LARKON_EXIT_CHILD_DIR", course.dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"exitInChild"});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("Exit triggered"), output.constData());
+        QCOMPARE(course.read("toolbar.dat"), before);
+    }
+    void exitInChild()
+    {
+        const QString dir = qEnvironmentVariable("LARKON_EXIT_CHILD_DIR");
+        if (dir.isEmpty())
+            QSKIP("run by exitLeavesFileAsItWas in a process of its own");
+        QDir::setCurrent(dir);
+        ScriptedDialogs dialogs;
+        SetApplicationTitle(LarkonTitle());
+        CreateLarkonForms();
+        QCOMPARE(Form1->ActionManager1->StartCount, 6);
+        QTimer::singleShot(0, [] {
+            Form3->Image1Click();
+            // A change that a normal end would save.
+            TActionManager::Layout l = Form1->ActionManager1->CurrentLayout;
+            l.toolBarVisible = false;
+            Form1->ActionManager1->SetLayout(l);
+            std::puts("Exit triggered");
+            Form1->Exit->trigger();
+        });
+        RunLarkon();
+        QFAIL("the program went on after Exit");
+    }
+
+    // ---- the customize dialog ---------------------------------------------------------------
+
+    void customizeDialogOpens()
+    {
+        LarkonCourse course;
+        course.createForms();
+        Form3->Image1Click();
+        Form1->CustomizeActionBars1->trigger();
+        TCustomizeDlg *dlg = Form1->ActionManager1->CustomizeDialog();
+        QVERIFY(dlg);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!dlg->isModal());
+        QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Customize"));
+        QCOMPARE(dlg->Tabs->tabText(0), QStringLiteral("Toolbars"));
+        QCOMPARE(dlg->Tabs->tabText(1), QStringLiteral("Actions"));
+        QCOMPARE(dlg->CategoryList->count(), 4);
+        // A second trigger brings back the same dialog.
+        Form1->CustomizeActionBars1->trigger();
+        QCOMPARE(Form1->ActionManager1->CustomizeDialog(), dlg);
+        QVERIFY(Form1->isVisible());
+    }
+
+    void toolBarItemsMoveAndRemove()
+    {
+        LarkonCourse course;
+        course.createForms();
+        TCustomizeDlg *dlg = openCustomize();
+        QStringList expected = kDesignToolBar;
+        QCOMPARE(dlg->ToolBarItems->count(), 13);
+
+        // At the top nothing moves up; at the bottom nothing moves down.
+        dlg->ToolBarItems->setCurrentRow(0);
+        QVERIFY(!dlg->MoveUpButton->isEnabled());
+        QVERIFY(dlg->MoveDownButton->isEnabled());
+        click(dlg->MoveDownButton);
+        expected.move(0, 1);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(dlg->ToolBarItems->currentRow(), 1);
+
+        dlg->ToolBarItems->setCurrentRow(12);
+        QVERIFY(!dlg->MoveDownButton->isEnabled());
+        click(dlg->MoveUpButton);
+        expected.move(12, 11);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+
+        // A separator goes like any item.
+        dlg->ToolBarItems->setCurrentRow(2);
+        QCOMPARE(dlg->ToolBarItems->currentItem()->text(), QStringLiteral("Separator"));
+        click(dlg->RemoveButton);
+        expected.removeAt(2);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(dlg->ToolBarItems->count(), 12);
+
+        // Removing the last item leaves the new last one chosen.
+        dlg->ToolBarItems->setCurrentRow(11);
+        click(dlg->RemoveButton);
+        expected.removeAt(11);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(dlg->ToolBarItems->currentRow(), 10);
+        QCOMPARE(menuBarShows(), kDesignMenus);
+
+        click(dlg->ResetButton);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QVERIFY(!dlg->ResetButton->isEnabled());
+    }
+
+    void addActionsToBars()
+    {
+        LarkonCourse course;
+        course.createForms();
+        TCustomizeDlg *dlg = openCustomize();
+        // An action on the tool bar already is not added again.
+        chooseAction(dlg, QStringLiteral("Мәзір"), QStringLiteral("Шығу"));
+        QVERIFY(!dlg->AddToToolBarButton->isEnabled());
+
+        chooseAction(dlg, QStringLiteral("Tools"), QStringLiteral("Customize"));
+        QVERIFY(dlg->AddToToolBarButton->isEnabled());
+        click(dlg->AddToToolBarButton);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar + QStringList{"&Customize"});
+        QVERIFY(!dlg->AddToToolBarButton->isEnabled());
+        QCOMPARE(dlg->ToolBarItems->currentItem()->text(), QStringLiteral("Customize"));
+
+        // Into the menu "Көмек"; a menu holding the action already is not offered.
+        chooseAction(dlg, QStringLiteral("Өзгеру"), QStringLiteral("Көшіру"));
+        dlg->MenuChoice->setCurrentIndex(1);
+        QCOMPARE(dlg->MenuChoice->currentText(), QStringLiteral("Өзгеру"));
+        QVERIFY(!dlg->AddToMenuButton->isEnabled());
+        dlg->MenuChoice->setCurrentIndex(3);
+        QVERIFY(dlg->AddToMenuButton->isEnabled());
+        click(dlg->AddToMenuButton);
+        QStringList menus = kDesignMenus;
+        menus[3] += QStringLiteral(", Көшіру");
+        QCOMPARE(menuBarShows(), menus);
+        QVERIFY(!dlg->AddToMenuButton->isEnabled());
+        // The item added runs its command like the others.
+        QMenu *help = Form1->ActionMainMenuBar1->actions().at(3)->menu();
+        QCOMPARE(help->actions().last(), Form1->Copy);
+
+        click(dlg->ResetButton);
+        QCOMPARE(menuBarShows(), kDesignMenus);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+    }
+
+    void showAndHideBars()
+    {
+        LarkonCourse course;
+        course.createForms();
+        Form3->Image1Click();
+        TCustomizeDlg *dlg = openCustomize();
+        QVERIFY(dlg->MenuBarBox->isChecked() && dlg->ToolBarBox->isChecked());
+        // The menu bar holds the only way to this dialog: it stays while the tool bar lacks it.
+        QVERIFY(!dlg->MenuBarBox->isEnabled());
+        QVERIFY(dlg->ToolBarBox->isEnabled());
+
+        click(dlg->ToolBarBox);
+        QVERIFY(Form1->ActionToolBar1->isHidden());
+        QCOMPARE(Form1->Panel6->geometry().top(), 26);
+
+        click(dlg->ToolBarBox);
+        chooseAction(dlg, QStringLiteral("Tools"), QStringLiteral("Customize"));
+        click(dlg->AddToToolBarButton);
+        QVERIFY(dlg->MenuBarBox->isEnabled());
+        click(dlg->MenuBarBox);
+        QVERIFY(Form1->ActionMainMenuBar1->isHidden());
+        QVERIFY(!Form1->ActionToolBar1->isHidden());
+        QCOMPARE(Form1->ActionToolBar1->geometry().top(), 0);
+        QCOMPARE(Form1->Panel6->geometry().top(), 26);
+        // Now the tool bar carries the dialog: it stays, and its customize item cannot go.
+        QVERIFY(!dlg->ToolBarBox->isEnabled());
+        dlg->ToolBarItems->setCurrentRow(dlg->ToolBarItems->count() - 1);
+        QVERIFY(!dlg->RemoveButton->isEnabled());
+        dlg->ToolBarItems->setCurrentRow(0);
+        QVERIFY(dlg->RemoveButton->isEnabled());
+
+        click(dlg->ResetButton);
+        QVERIFY(!Form1->ActionMainMenuBar1->isHidden());
+        QVERIFY(!Form1->ActionToolBar1->isHidden());
+        QCOMPARE(Form1->Panel6->geometry().top(), 52);
+        QVERIFY(dlg->MenuBarBox->isChecked() && dlg->ToolBarBox->isChecked());
+    }
+};
+
+DORVAL_TEST_MAIN(TestBars)
+#include "tst_bars.moc"
