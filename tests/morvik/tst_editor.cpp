@@ -3,6 +3,7 @@
 
 #include "MorvikFixture.h"
 #include "TestMain.h"
+#include "WidgetText.h"
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -64,13 +65,6 @@ QString navState()
     for (int b = Nav::nbFirst; b <= Nav::nbRefresh; ++b)
         s += Form4->sDBNavigator1->button(Nav::Btn(b))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return s;
-}
-
-// Types the characters one by one as key presses (any letters, Cyrillic too).
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 // Replaces the whole text of a bound memo or of the search memo by typing.

@@ -2,6 +2,7 @@
 
 #include "MorvikFixture.h"
 #include "TestMain.h"
+#include "WidgetText.h"
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -31,25 +32,11 @@ void click(QAbstractButton *b)
 }
 
 // What the results grid shows: the column titles, then each row's cells joined by "|".
-QStringList gridTitles()
-{
-    QAbstractItemModel *m = Form6->DBGrid1->model();
-    QStringList titles;
-    for (int c = 0; c < m->columnCount(); ++c)
-        titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    return titles;
-}
+QStringList gridTitles() { return ::gridTitles(Form6->DBGrid1); }
 
 QStringList gridRows()
 {
-    QAbstractItemModel *m = Form6->DBGrid1->model();
-    QStringList rows;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
+    QStringList rows = ::gridRows(Form6->DBGrid1);
     rows.sort();
     return rows;
 }

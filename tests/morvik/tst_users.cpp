@@ -4,6 +4,7 @@
 
 #include "MorvikFixture.h"
 #include "TestMain.h"
+#include "WidgetText.h"
 
 #include "Password.h"
 #include "Skin.h"
@@ -70,36 +71,15 @@ void click(QAbstractButton *b)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// Types the text key by key (Cyrillic letters too).
 void type(QLineEdit *e, const QString &text)
 {
     e->clear();
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    typeText(e, text);
 }
 
-QStringList gridTitles()
-{
-    QAbstractItemModel *m = Form5->DBGrid1->model();
-    QStringList titles;
-    for (int c = 0; c < m->columnCount(); ++c)
-        titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    return titles;
-}
+QStringList gridTitles() { return ::gridTitles(Form5->DBGrid1); }
 
-// What the grid shows: each row's cells joined by "|", in the grid's order.
-QStringList gridRows()
-{
-    QAbstractItemModel *m = Form5->DBGrid1->model();
-    QStringList rows;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
+QStringList gridRows() { return ::gridRows(Form5->DBGrid1); }
 
 // The login of the grid's current row, checked against the data set's.
 QString currentGridLogin()
