@@ -123,7 +123,8 @@ int main(int argc, char **argv)
     };
 
     // The three are run in turn, so that a busy machine slows them alike. The first runs are
-    // reported by themselves: the layer's fetches the memory that later openings reuse.
+    // reported by themselves: the layer's fetches the memory that later openings reuse, and
+    // makes the QStrings of the texts, which later openings of the unchanged table take again.
     Timing first, rawFirst, layerT, namedT, rawT;
     timeOnce(rawFirst, raw);
     timeOnce(first, layer);

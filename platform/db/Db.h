@@ -184,7 +184,7 @@ protected:
 
 private:
     using Row = QVector<QVariant>;
-    struct Store;  // the rows read, kept compactly (no allocation per value)
+    struct Store;  // the rows read (RowStore.h)
     struct FilterExpr {
         bool valid = false;
         int column = -1;  // -1: every row passes
@@ -193,18 +193,22 @@ private:
     void setState(TDataSetState s);
     void readRows(bool keepPosition);
     FilterExpr parseFilter(const QString &expr) const;
-    void rebuildVisible(const FilterExpr &f);
-    bool rowMatches(int row, const FilterExpr &f) const;
+    FilterExpr validFilter(const QString &expr) const;  // raises on one that cannot apply
+    void showFiltered(const FilterExpr &f);
+    void rebuildVisible();  // the rows filter_ lets through, the first current
+    bool rowMatches(int row) const;
     void checkActive() const;
     void checkBrowse();
     void checkModify() const;
     void setCurrent(int visibleRow);
+    void moveBy(int step);
     void startInsert(int at);
+    void dropPending();  // forgets the row under edit or insert
     QVariant value(int column) const;
     QString text(int column) const;
     QString writeTarget() const;
     qint64 locateRowid(const Row &original);
-    Row readBack(qint64 rowid);
+    int readBack(qint64 rowid);
     void writeInsert();
     void writeUpdate();
     void writeDelete(const Row &row);

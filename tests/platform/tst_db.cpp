@@ -407,6 +407,86 @@ private slots:
         QCOMPARE(column(*q7, QStringLiteral("ОтветПр")), (QStringList{"1", "3", "", "5"}));
     }
 
+    // Reading a data set again (Refresh, or opening it after closing) after the file changed
+    // shows what a data set opened afresh shows, whatever was read from it before; a text
+    // taken before keeps its value.
+    void rereadShowsTheValuesAsTheyAreNow_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("unchanged") << "'Вопрос номер 1'" << "'Вопрос номер 1'";
+        QTest::newRow("one letter, same length") << "'Ответ'" << "'Отвед'";
+        QTest::newRow("last ASCII letter") << "'answer 1'" << "'answer 2'";
+        QTest::newRow("longer") << "'Ответ'" << "'Ответы'";
+        QTest::newRow("empty") << "'Ответ'" << "''";
+        QTest::newRow("Null") << "'Ответ'" << "NULL";
+        QTest::newRow("number") << "'42'" << "42";
+        QTest::newRow("three-byte letters") << "'a—b'" << "'a–b'";
+        QTest::newRow("four-byte letters") << "'a😀'" << "'a😁'";
+        QTest::newRow("byte order mark in front") << "'abc'" << "CAST(X'EFBBBF616263' AS TEXT)";
+        QTest::newRow("second mark in front")
+            << "CAST(X'EFBBBFEFBBBF616263' AS TEXT)" << "CAST(X'EFBBBF616263' AS TEXT)";
+        QTest::newRow("malformed bytes") << "CAST(X'61C3' AS TEXT)" << "CAST(X'61C328' AS TEXT)";
+        QTest::newRow("overlong two-byte form") << "'a/'" << "CAST(X'61C0AF' AS TEXT)";
+        QTest::newRow("overlong three-byte form") << "'a/'" << "CAST(X'61E080AF' AS TEXT)";
+        QTest::newRow("surrogates spelled one by one") << "'a😀'" << "CAST(X'61EDA0BDEDB880' AS TEXT)";
+        QTest::newRow("malformed bytes and their replacement")
+            << "CAST(X'EDA080' AS TEXT)" << "CAST(X'EFBFBDEFBFBDEFBFBD' AS TEXT)";
+    }
+    void rereadShowsTheValuesAsTheyAreNow()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        rawExec(file_, {QStringLiteral("INSERT INTO Знач VALUES ('first'), (%1)").arg(before)});
+        const QString v = QStringLiteral("v");
+        const auto sameAsFresh = [&](TADOTable &t) {
+            std::unique_ptr<TADOTable> fresh(table(QStringLiteral("Знач"), QStringLiteral("Fresh")));
+            fresh->Open();
+            fresh->Last();
+            t.Last();
+            QCOMPARE(t.FieldValues(v).typeId(), fresh->FieldValues(v).typeId());
+            QCOMPARE(t.FieldValues(v), fresh->FieldValues(v));
+            QCOMPARE(t.FieldByName(v).AsString(), fresh->FieldByName(v).AsString());
+            QCOMPARE(t.FieldByName(v).IsNull(), fresh->FieldByName(v).IsNull());
+        };
+        const auto set = [&](const QString &literal) {
+            rawExec(file_, {QStringLiteral("UPDATE Знач SET v = %1 WHERE rowid = 2").arg(literal)});
+        };
+
+        std::unique_ptr<TADOTable> t(table(QStringLiteral("Знач")));
+        t->Open();
+        t->Last();
+        const QString taken = t->FieldByName(v).AsString();
+        const QString kept(taken.constData(), taken.size());  // a copy of its own
+        set(after);
+        t->Refresh();
+        sameAsFresh(*t);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(taken, kept);
+        // And back, the other way of reading again.
+        t->FieldByName(v).AsString();
+        set(before);
+        t->Close();
+        t->Open();
+        sameAsFresh(*t);
+    }
+
+    void rereadAfterRowsMoved()
+    {
+        rawExec(file_, {QStringLiteral("INSERT INTO БДТест VALUES ('q1','a1','1'), ('q2','a2','2'), ('q3','a3','3')")});
+        std::unique_ptr<TADOQuery> q(query(QStringLiteral("select Вопрос from БДТест")));
+        q->Open();
+        QCOMPARE(column(*q, QStringLiteral("Вопрос")), (QStringList{"q1", "q2", "q3"}));
+        rawExec(file_, {QStringLiteral("DELETE FROM БДТест WHERE Вопрос = 'q1'")});
+        q->Close();
+        q->Open();
+        QCOMPARE(column(*q, QStringLiteral("Вопрос")), (QStringList{"q2", "q3"}));
+        rawExec(file_, {QStringLiteral("INSERT INTO БДТест VALUES ('q4','a4','4'), ('q5','a5','5')")});
+        q->Refresh();
+        QCOMPARE(column(*q, QStringLiteral("Вопрос")), (QStringList{"q2", "q3", "q4", "q5"}));
+    }
+
     void navigation()
     {
         std::unique_ptr<TADOTable> t(table(QStringLiteral("Пользователи")));

@@ -1,0 +1,370 @@
+#include "RowStore.h"
+
+using namespace dbengine;
+
+// ---------------------------------------------------------------------------------------
+// TField
+
+QString TField::FieldName() const { return ds_->columns_.value(index_); }
+
+QVariant TField::Value() const
+{
+    if (index_ < 0 || index_ >= ds_->FieldCount())
+        return QVariant();
+    return ds_->value(index_);
+}
+
+bool TField::IsNull() const
+{
+    if (index_ < 0 || index_ >= ds_->FieldCount())
+        return true;
+    return isNull(ds_->value(index_));
+}
+
+QString TField::AsString() const
+{
+    if (index_ < 0 || index_ >= ds_->FieldCount())
+        return QString();
+    return ds_->text(index_);
+}
+
+void TField::SetValue(const QVariant &v)
+{
+    ds_->checkActive();
+    if (ds_->state_ != TDataSetState::dsEdit && ds_->state_ != TDataSetState::dsInsert)
+        throw dataSetError(ds_->Name, QStringLiteral("Dataset not in edit or insert mode"));
+    if (index_ < 0 || index_ >= ds_->FieldCount())
+        throw PlatformError(QStringLiteral("List index out of bounds (%1)").arg(index_));
+    ds_->pending_[index_] = v;
+    ds_->assigned_[index_] = true;
+    emit ds_->fieldChanged(index_);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDataSet
+
+TDataSet::TDataSet(QObject *owner, const QString &name) : QObject(owner), Name(name)
+{
+    setObjectName(name);
+}
+
+TDataSet::~TDataSet() = default;
+
+TADOConnection *TDataSet::connectionForUse()
+{
+    if (!Connection)
+        throw dataSetError(Name, QStringLiteral("Missing Connection or ConnectionString"));
+    Connection->Open();
+    return Connection;
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    checkCanOpen();
+    readRows(false);
+}
+
+void TDataSet::readRows(bool keepPosition)
+{
+    sqlite3 *db = connectionForUse()->handle();
+    Stmt st;
+    prepare(db, selectText(), st);
+    const int ncol = st.p ? sqlite3_column_count(st) : 0;
+    if (ncol == 0)
+        throw dataSetError(Name, QStringLiteral("CommandText does not return a result set"));
+    bindNamed(st, selectParams());
+
+    QStringList columns;
+    columns.reserve(ncol);
+    for (int i = 0; i < ncol; ++i)
+        columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+
+    // Write-back needs every column to come straight from the one base table, and a rowid.
+    bool modifiable = false;
+    QString writeDb, writeTable, rowidName;
+    const QString base = baseTable();
+    const char *table0 = sqlite3_column_table_name(st, 0);
+    const char *db0 = sqlite3_column_database_name(st, 0);
+    if (!base.isEmpty() && table0 && db0 && QString::fromUtf8(table0).compare(base, Qt::CaseInsensitive) == 0) {
+        modifiable = true;
+        for (int i = 0; i < ncol && modifiable; ++i) {
+            const char *t = sqlite3_column_table_name(st, i);
+            const char *d = sqlite3_column_database_name(st, i);
+            const char *o = sqlite3_column_origin_name(st, i);
+            modifiable = t && d && o && qstrcmp(t, table0) == 0 && qstrcmp(d, db0) == 0 &&
+                         qstrcmp(o, sqlite3_column_name(st, i)) == 0;
+        }
+        if (modifiable) {
+            writeDb = QString::fromUtf8(db0);
+            writeTable = QString::fromUtf8(table0);
+            modifiable = false;
+            for (const char *candidate : {"rowid", "_rowid_", "oid"}) {
+                const QString name = QString::fromLatin1(candidate);
+                if (!columns.contains(name, Qt::CaseInsensitive)) {
+                    rowidName = name;
+                    break;
+                }
+            }
+            if (!rowidName.isEmpty()) {
+                // A table without rowid cannot be written back.
+                Stmt probe;
+                const QByteArray sql = QStringLiteral("SELECT %1 FROM %2.%3 LIMIT 0")
+                                           .arg(rowidName, quoteIdent(writeDb), quoteIdent(writeTable))
+                                           .toUtf8();
+                modifiable = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &probe.p, nullptr) == SQLITE_OK;
+            }
+        }
+    }
+
+    // Opening refills the store kept from the last opening; a reread fills a new one, so that
+    // the rows on show stay if it fails. Either takes again the values that have not changed.
+    std::unique_ptr<Store> store;
+    if (!keepPosition && store_) {
+        store = std::move(store_);
+    } else {
+        store = std::make_unique<Store>();
+        if (store_)
+            store->keepFrom(*store_);
+    }
+    store->reset(ncol);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        store->appendRow(st);
+    if (rc != SQLITE_DONE)
+        throw engineError(db);
+    store->finish();
+
+    // The filter in force applies to the new columns; one that cannot apply refuses the read.
+    const QStringList oldColumns = columns_;
+    columns_ = columns;
+    FilterExpr filter;
+    if (filtered_) {
+        filter = parseFilter(Filter);
+        if (!filter.valid) {
+            columns_ = oldColumns;
+            throw PlatformError(QString::fromLatin1(kBadFilter));
+        }
+    }
+
+    const int oldPosition = current_;
+    store_ = std::move(store);
+    filter_ = filter;
+    canModify_ = modifiable;
+    writeDb_ = writeDb;
+    writeTable_ = writeTable;
+    rowidName_ = rowidName;
+    dropPending();
+    rebuildVisible();
+    if (keepPosition && !visible_.isEmpty()) {
+        current_ = qBound(0, oldPosition, int(visible_.size()) - 1);
+        bof_ = eof_ = false;
+    }
+    setState(TDataSetState::dsBrowse);
+    emit dataChanged();
+    emit currentChanged();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    columns_.clear();
+    if (store_)
+        store_->reset(0);  // the memory and the values stay for the next opening
+    visible_.clear();
+    dropPending();
+    current_ = -1;
+    bof_ = eof_ = true;
+    canModify_ = false;
+    setState(TDataSetState::dsInactive);
+    emit dataChanged();
+    emit currentChanged();
+}
+
+void TDataSet::SetActive(bool on) { on ? Open() : Close(); }
+
+void TDataSet::setState(TDataSetState s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void TDataSet::checkActive() const
+{
+    if (!Active())
+        throw dataSetError(Name, QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::checkModify() const
+{
+    if (!CanModify())
+        throw dataSetError(Name, QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::checkBrowse()
+{
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        return;
+    if (assigned_.contains(true))
+        Post();
+    else
+        Cancel();
+}
+
+void TDataSet::setCurrent(int visibleRow)
+{
+    if (visibleRow == current_)
+        return;
+    current_ = visibleRow;
+    emit currentChanged();
+}
+
+void TDataSet::First()
+{
+    checkActive();
+    checkBrowse();
+    setCurrent(visible_.isEmpty() ? -1 : 0);
+    bof_ = true;
+    eof_ = visible_.isEmpty();
+}
+
+void TDataSet::Next() { moveBy(1); }
+
+void TDataSet::Prior() { moveBy(-1); }
+
+// One row forward or back; past the last row sets Eof, before the first Bof.
+void TDataSet::moveBy(int step)
+{
+    checkActive();
+    checkBrowse();
+    const int to = current_ + step;
+    if (to >= 0 && to < visible_.size()) {
+        setCurrent(to);
+        bof_ = eof_ = false;
+    } else {
+        (step > 0 ? eof_ : bof_) = true;
+    }
+}
+
+void TDataSet::Last()
+{
+    checkActive();
+    checkBrowse();
+    setCurrent(int(visible_.size()) - 1);
+    eof_ = true;
+    bof_ = visible_.isEmpty();
+}
+
+int TDataSet::RecordCount() const { return Active() ? int(visible_.size()) : 0; }
+
+int TDataSet::RecNo() const { return state_ == TDataSetState::dsInsert ? insertAt_ : current_; }
+
+void TDataSet::MoveTo(int visibleRow)
+{
+    checkActive();
+    if (state_ == TDataSetState::dsInsert) {
+        if (visibleRow == insertAt_)
+            return;
+        // A new row without values is dropped, and the rows behind it move up.
+        const bool posting = assigned_.contains(true);
+        const int at = insertAt_;
+        checkBrowse();
+        if (!posting && visibleRow > at)
+            --visibleRow;
+    } else if (state_ == TDataSetState::dsEdit) {
+        if (visibleRow == current_)
+            return;
+        checkBrowse();
+    }
+    if (visible_.isEmpty())
+        return;
+    setCurrent(qBound(0, visibleRow, int(visible_.size()) - 1));
+    bof_ = eof_ = false;
+}
+
+TField TDataSet::Fields(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        throw PlatformError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return TField(this, index);
+}
+
+int TDataSet::FindField(const QString &name) const
+{
+    // The name as the engine spells it is the usual case, and the cheapest to compare.
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_[i] == name)
+            return i;
+    }
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+TField TDataSet::FieldByName(const QString &name)
+{
+    const int index = FindField(name);
+    if (index < 0)
+        throw dataSetError(Name, QStringLiteral("Field '%1' not found").arg(name));
+    return TField(this, index);
+}
+
+QVariant TDataSet::FieldValues(const QString &name) { return FieldByName(name).Value(); }
+
+QVariant TDataSet::value(int column) const
+{
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        return pending_[column];
+    if (current_ < 0)
+        return QVariant();
+    return store_->value(visible_[current_], column);
+}
+
+QString TDataSet::text(int column) const
+{
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        return VarToStr(pending_[column]);
+    if (current_ < 0)
+        return QString();
+    return store_->text(visible_[current_], column);
+}
+
+void TDataSet::Refresh()
+{
+    checkActive();
+    checkBrowse();
+    readRows(true);
+}
+
+QVariant TDataSet::cell(int visibleRow, int column) const
+{
+    if (column < 0 || column >= FieldCount())
+        return QVariant();
+    if (state_ == TDataSetState::dsInsert) {
+        if (visibleRow == insertAt_)
+            return pending_[column];
+        if (visibleRow > insertAt_)
+            --visibleRow;
+    }
+    if (visibleRow < 0 || visibleRow >= visible_.size())
+        return QVariant();
+    if (state_ == TDataSetState::dsEdit && visibleRow == current_)
+        return pending_[column];
+    return store_->value(visible_[visibleRow], column);
+}
+
+bool TDataSet::isPendingRow(int visibleRow) const
+{
+    return state_ == TDataSetState::dsInsert && visibleRow == insertAt_;
+}
+
+int TDataSet::rowCountWithPending() const
+{
+    return int(visible_.size()) + (state_ == TDataSetState::dsInsert ? 1 : 0);
+}

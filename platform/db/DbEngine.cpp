@@ -1,0 +1,167 @@
+#include "DbEngine.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dbengine {
+
+PlatformError engineError(sqlite3 *db) { return PlatformError(QString::fromUtf8(sqlite3_errmsg(db))); }
+
+void prepare(sqlite3 *db, const QString &sql, Stmt &st)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.p, nullptr) != SQLITE_OK)
+        throw engineError(db);
+}
+
+void step(sqlite3 *db, sqlite3_stmt *st)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw engineError(db);
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+bool isIntegerType(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isUnsignedType(int type)
+{
+    return type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::ULong ||
+           type == QMetaType::UShort || type == QMetaType::UChar;
+}
+
+bool isNumber(const QVariant &v)
+{
+    const int t = v.typeId();
+    return isIntegerType(t) || t == QMetaType::Double || t == QMetaType::Float;
+}
+
+QString formatDouble(double d)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+bool sameValue(const QVariant &cell, const QVariant &v)
+{
+    if (isNull(cell) || isNull(v))
+        return isNull(cell) && isNull(v);
+    if (isNumber(cell) && isNumber(v)) {
+        if (isIntegerType(cell.typeId()) && isIntegerType(v.typeId()) && !isUnsignedType(v.typeId()))
+            return cell.toLongLong() == v.toLongLong();
+        return cell.toDouble() == v.toDouble();
+    }
+    return VarToStr(cell) == VarToStr(v);
+}
+
+void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+{
+    if (isNull(v)) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    const int type = v.typeId();
+    if (isIntegerType(type)) {
+        if (isUnsignedType(type) && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            sqlite3_bind_double(st, index, double(v.toULongLong()));
+        else
+            sqlite3_bind_int64(st, index, isUnsignedType(type) ? qint64(v.toULongLong()) : v.toLongLong());
+        return;
+    }
+    switch (type) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, index, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+void bindNamed(sqlite3_stmt *st, const QVector<QPair<QString, QVariant>> &params)
+{
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i) {
+        const char *raw = sqlite3_bind_parameter_name(st, i);
+        if (!raw || raw[0] != ':')
+            continue;
+        const QString name = QString::fromUtf8(raw + 1);
+        for (const auto &p : params) {
+            if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+                bindValue(st, i, p.second);
+                break;
+            }
+        }
+    }
+}
+
+WriteTransaction::WriteTransaction(sqlite3 *db) : db_(db), nested_(!sqlite3_get_autocommit(db))
+{
+    run(nested_ ? "SAVEPOINT platform_row_write" : "BEGIN IMMEDIATE");
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (done_)
+        return;
+    if (nested_) {
+        sqlite3_exec(db_, "ROLLBACK TO platform_row_write", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE platform_row_write", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void WriteTransaction::commit()
+{
+    run(nested_ ? "RELEASE platform_row_write" : "COMMIT");
+    done_ = true;
+}
+
+void WriteTransaction::run(const char *sql)
+{
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(db_);
+}
+
+}  // namespace dbengine

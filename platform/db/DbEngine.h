@@ -1,0 +1,72 @@
+#pragma once
+
+// What the pieces of the database layer share about the engine: its header (SQLite or
+// SQLCipher, see CMakeLists.txt), statements, bound values, identifiers, text forms and
+// the transaction of a row write. Not for use outside platform/db.
+
+#include "Db.h"
+
+#ifdef PLATFORM_SQLCIPHER
+#include <sqlcipher/sqlite3.h>
+#else
+#include <sqlite3.h>
+#endif
+
+#include <QString>
+#include <QVariant>
+
+namespace dbengine {
+
+inline constexpr const char *kBadFilter =
+    "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.";
+
+PlatformError engineError(sqlite3 *db);
+
+// A prepared statement, finalized when it goes.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+    ~Stmt() { sqlite3_finalize(p); }
+    operator sqlite3_stmt *() const { return p; }
+    sqlite3_stmt *p = nullptr;
+};
+
+void prepare(sqlite3 *db, const QString &sql, Stmt &st);
+// Steps a statement to its end; an engine error raises.
+void step(sqlite3 *db, sqlite3_stmt *st);
+
+QString quoteIdent(const QString &name);
+
+bool isNull(const QVariant &v);
+bool isIntegerType(int type);
+bool isUnsignedType(int type);
+bool isNumber(const QVariant &v);
+QString formatDouble(double d);
+// Locate's equality: numbers by value, otherwise the text forms, exactly; Null only to Null.
+bool sameValue(const QVariant &cell, const QVariant &v);
+
+void bindValue(sqlite3_stmt *st, int index, const QVariant &v);
+// Binds the ":name" parameters of a statement by name, letter case ignored; a parameter
+// without a value stays Null.
+void bindNamed(sqlite3_stmt *st, const QVector<QPair<QString, QVariant>> &params);
+
+// A write of one row: one transaction, so that finding the row, changing it and reading it
+// back see the file in one state. Rolled back unless committed.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(sqlite3 *db);
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+    ~WriteTransaction();
+    void commit();
+
+private:
+    void run(const char *sql);
+    sqlite3 *db_;
+    bool nested_;
+    bool done_ = false;
+};
+
+}  // namespace dbengine
