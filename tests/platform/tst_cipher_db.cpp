@@ -1,5 +1,6 @@
 // The data set layer built against SQLCipher: an encrypted course database opened with its
 // key, read-only, as larkon opens "Ado.mdb".
+#include "ErrorOf.h"
 #include "Db.h"
 #include "TempDir.h"
 
@@ -38,16 +39,6 @@ void makeEncrypted(const QString &file, const QString &key)
     char *err = nullptr;
     QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK, err);
     sqlite3_close(db);
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const PlatformError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 }  // namespace

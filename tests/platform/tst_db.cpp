@@ -1,5 +1,6 @@
 // The data set layer over real SQLite files: connection, queries and parameters, reading,
 // navigation, filter and locate, table names, and write-back under optimistic locking.
+#include "ErrorOf.h"
 #include "Db.h"
 #include "TempDir.h"
 
@@ -53,16 +54,6 @@ QStringList rawRows(const QString &file, const QString &sql)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return rows;
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const PlatformError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 // The values of one column over all rows, walked with First/Next.

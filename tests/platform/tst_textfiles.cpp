@@ -1,5 +1,6 @@
 // The topic tree file and the test list file: Windows-1251 text, line ends, levels, and
 // writes that replace the file whole or leave it alone.
+#include "ErrorOf.h"
 #include "Error.h"
 #include "TempDir.h"
 #include "TextFiles.h"
@@ -40,16 +41,6 @@ QStringList shape(const TopicTree &tree, int depth = 0)
         out += shape(n.children, depth + 1);
     }
     return out;
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const PlatformError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 }  // namespace
