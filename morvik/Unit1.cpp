@@ -15,6 +15,21 @@ quint8 Section = 0;
 
 QString CurrentLogin() { return Form1 ? Form1->sPanel1->Caption() : QString(); }
 
+const QString PrivilegedLogin = QStringLiteral("Vardo");
+
+bool IsPrivileged() { return CurrentLogin() == PrivilegedLogin; }
+
+TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql)
+{
+    auto *q = new TADOQuery(owner, QString::fromLatin1(name));
+    q->Connection = Form1->ADOConnection1;
+    if (!designSql.isEmpty()) {
+        q->SQL.Add(designSql);
+        q->Open();
+    }
+    return q;
+}
+
 namespace {
 TsSpeedButton *mainButton(QWidget *parent, const char *name, const QString &caption, int top,
                           const QString &picture)

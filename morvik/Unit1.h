@@ -44,3 +44,11 @@ extern quint8 Section;
 
 // The Current login: the caption of the main menu's title panel.
 QString CurrentLogin();
+// The login of the privileged account.
+extern const QString PrivilegedLogin;
+// Whether the Current login is the privileged account's (exact comparison, letter case counts).
+bool IsPrivileged();
+
+// A query on the course database connection. With a select text it opens at once, as a
+// query set active in a window's design does: a failure then ends the start-up.
+TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql = QString());

@@ -37,15 +37,6 @@ void reseed()
     }
 }
 
-TADOQuery *columnQuery(QObject *owner, const char *name, const QString &sql)
-{
-    auto *q = new TADOQuery(owner, QString::fromLatin1(name));
-    q->Connection = Form1->ADOConnection1;
-    q->SQL.Add(sql);
-    q->Open();
-    return q;
-}
-
 TDBListBox *hiddenList(QWidget *parent, const char *name)
 {
     auto *list = new TDBListBox(parent, QString::fromLatin1(name));
@@ -152,15 +143,14 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     setWindowTitle(QStringLiteral("Тестирование"));
     setFont(MorvikFont("MS Sans Serif", 11));
 
-    ADOQuery1 = columnQuery(this, "ADOQuery1", QStringLiteral("select Вопрос from БДТест"));
-    ADOQuery2 = columnQuery(this, "ADOQuery2", QStringLiteral("select Ответ1 from БДТест"));
-    ADOQuery3 = columnQuery(this, "ADOQuery3", QStringLiteral("select Ответ2 from БДТест"));
-    ADOQuery4 = columnQuery(this, "ADOQuery4", QStringLiteral("select Ответ3 from БДТест"));
-    ADOQuery5 = columnQuery(this, "ADOQuery5", QStringLiteral("select Ответ4 from БДТест"));
-    ADOQuery6 = columnQuery(this, "ADOQuery6", QStringLiteral("select Ответ5 from БДТест"));
-    ADOQuery7 = columnQuery(this, "ADOQuery7", QStringLiteral("select ОтветПр from БДТест"));
-    ADOQuery8 = new TADOQuery(this, QStringLiteral("ADOQuery8"));
-    ADOQuery8->Connection = Form1->ADOConnection1;
+    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Вопрос from БДТест"));
+    ADOQuery2 = CourseQuery(this, "ADOQuery2", QStringLiteral("select Ответ1 from БДТест"));
+    ADOQuery3 = CourseQuery(this, "ADOQuery3", QStringLiteral("select Ответ2 from БДТест"));
+    ADOQuery4 = CourseQuery(this, "ADOQuery4", QStringLiteral("select Ответ3 from БДТест"));
+    ADOQuery5 = CourseQuery(this, "ADOQuery5", QStringLiteral("select Ответ4 from БДТест"));
+    ADOQuery6 = CourseQuery(this, "ADOQuery6", QStringLiteral("select Ответ5 from БДТест"));
+    ADOQuery7 = CourseQuery(this, "ADOQuery7", QStringLiteral("select ОтветПр from БДТест"));
+    ADOQuery8 = CourseQuery(this, "ADOQuery8");
 
     // Client area 1024 x 682: the question row, the answer row with the login and the
     // hand-in, and the memo below them.

@@ -14,8 +14,6 @@ TForm3 *Form3 = nullptr;
 
 namespace {
 
-const QString PrivilegedLogin = QStringLiteral("Vardo");
-
 // The window's captions are drawn in Comic Sans MS. Where the machine lacks it, an Arial-sized
 // sans serif stands in, so that every caption keeps fitting the fixed places of the layout.
 QFont comicFont(int pixelSize, bool bold)
@@ -24,15 +22,6 @@ QFont comicFont(int pixelSize, bool bold)
     f.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     f.setStyleHint(QFont::SansSerif);
     return f;
-}
-
-TADOQuery *userColumn(QObject *owner, const char *name, const QString &sql)
-{
-    auto *q = new TADOQuery(owner, QString::fromLatin1(name));
-    q->Connection = Form1->ADOConnection1;
-    q->SQL.Add(sql);
-    q->Open();  // active in the design: a failure here ends the start-up
-    return q;
 }
 
 void readColumn(TADOQuery *q, TStringList &into)
@@ -53,8 +42,8 @@ TForm3::TForm3() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Win
     setStyleSheet(QStringLiteral("QFrame#Panel1 { background-color: rgb(255, 251, 240); }"
                                  "QLabel#Label1 { color: rgb(36, 44, 53); background: transparent; }"
                                  "QLineEdit { lineedit-password-character: 42; }"));
-    ADOQuery1 = userColumn(this, "ADOQuery1", QStringLiteral("select Логин from Пользователи"));
-    ADOQuery2 = userColumn(this, "ADOQuery2", QStringLiteral("select Пароль from Пользователи"));
+    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Логин from Пользователи"));
+    ADOQuery2 = CourseQuery(this, "ADOQuery2", QStringLiteral("select Пароль from Пользователи"));
 
     // Upper part: the heading and the two labelled edits on a cream ground.
     Panel1 = new QFrame(this);

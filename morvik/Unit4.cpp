@@ -7,8 +7,6 @@
 TForm4 *Form4 = nullptr;
 
 namespace {
-const QString kPrivilegedLogin = QStringLiteral("Vardo");
-
 TsLabel *label(QWidget *parent, const char *name, const QString &caption, int left, int top)
 {
     auto *l = new TsLabel(caption, parent);
@@ -48,10 +46,7 @@ TForm4::TForm4() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint)
                        "TsDBMemo, TsDBEdit, TsMemo { background: #ffffff; color: #000000; }"
                        "TsGroupBox#sGroupBox1, TsGroupBox#sGroupBox1::title { color: #000000; }"));
 
-    ADOQuery1 = new TADOQuery(this, QStringLiteral("ADOQuery1"));
-    ADOQuery1->Connection = Form1->ADOConnection1;
-    ADOQuery1->SQL.Add(QStringLiteral("select * from БДТест"));
-    ADOQuery1->Open();
+    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select * from БДТест"));
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOQuery1);
 
     sPanel2 = new TsPanel(this, QStringLiteral("sPanel2"));
@@ -109,7 +104,7 @@ TForm4::TForm4() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint)
 
 bool TForm4::MayChange()
 {
-    return CurrentLogin() == kPrivilegedLogin;
+    return IsPrivileged();
 }
 
 // The privileged account edits with automatic edit and a navigator that follows the listing;

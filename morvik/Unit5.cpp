@@ -19,13 +19,6 @@ TForm5 *Form5 = nullptr;
 
 namespace {
 
-const QString kPrivilegedLogin = QStringLiteral("Vardo");
-
-bool privileged()
-{
-    return CurrentLogin() == kPrivilegedLogin;
-}
-
 // A text parameter as typed: an empty edit gives the empty text, never a missing value.
 QVariant textValue(const QString &s)
 {
@@ -165,8 +158,7 @@ TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     ADOTable1->SetTableName(QStringLiteral("Пользователи"));
     ADOTable1->Open();  // active in the design: a failure here ends the start-up
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOTable1);
-    ADOQuery1 = new TADOQuery(this, QStringLiteral("ADOQuery1"));
-    ADOQuery1->Connection = Form1->ADOConnection1;
+    ADOQuery1 = CourseQuery(this, "ADOQuery1");
 
     // Top band: the grid on the left, the search and the password change beside it.
     sPanel1 = panel(this, "sPanel1", QRect(0, 0, 759, 249));
@@ -242,7 +234,7 @@ TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 
 void TForm5::FormShow()
 {
-    const bool canChange = privileged();
+    const bool canChange = IsPrivileged();
     for (TsBitBtn *b : {sBitBtn1, sBitBtn2, sBitBtn3})
         b->setEnabled(canChange);
 }
@@ -304,7 +296,7 @@ void TForm5::sSpeedButton2Click()
 
 void TForm5::sBitBtn1Click()
 {
-    if (!privileged())
+    if (!IsPrivileged())
         return;
     const QString login = sEdit2->text();
     const QString password = sEdit3->text();
@@ -362,10 +354,10 @@ void TForm5::deleteRows(const QString &login, const QString &stored)
 // deleted here.
 void TForm5::sBitBtn2Click()
 {
-    if (!privileged())
+    if (!IsPrivileged())
         return;
     const QString login = sEdit2->text();
-    if (login == kPrivilegedLogin) {
+    if (login == PrivilegedLogin) {
         ShowMessage(QStringLiteral("Нельзя удалить Администратора"));
         return;
     }
@@ -385,7 +377,7 @@ void TForm5::sBitBtn2Click()
 // nothing and keeps the edits.
 void TForm5::sBitBtn3Click()
 {
-    if (!privileged())
+    if (!IsPrivileged())
         return;
     const QString oldPassword = sEdit5->text();
     const QString newPassword = sEdit6->text();
@@ -393,19 +385,19 @@ void TForm5::sBitBtn3Click()
         return;
     {
         Transaction change(Form1->ADOConnection1);
-        const QStringList matched = matchingPasswords(kPrivilegedLogin, oldPassword);
+        const QStringList matched = matchingPasswords(PrivilegedLogin, oldPassword);
         if (matched.isEmpty()) {
             change.commit();
             reopenTable();
             return;
         }
         for (const QString &stored : matched)
-            deleteRows(kPrivilegedLogin, stored);
+            deleteRows(PrivilegedLogin, stored);
         ADOQuery1->Close();
         ADOQuery1->SQL.Clear();
         ADOQuery1->Parameters.Clear();
         ADOQuery1->SQL.Add(QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )"));
-        ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(kPrivilegedLogin);
+        ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(PrivilegedLogin);
         ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(HashPassword(newPassword));
         ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(QStringLiteral(""));
         ADOQuery1->ExecSQL();

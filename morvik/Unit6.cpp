@@ -17,10 +17,7 @@ TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Результаты теста"));
-    ADOQuery1 = new TADOQuery(this, QStringLiteral("ADOQuery1"));
-    ADOQuery1->Connection = Form1->ADOConnection1;
-    ADOQuery1->SQL.Add(QStringLiteral("select * from Тесты"));
-    ADOQuery1->Open();
+    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select * from Тесты"));
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOQuery1);
 
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));

@@ -15,8 +15,6 @@ TForm7 *Form7 = nullptr;
 
 namespace {
 
-const QString kPrivilegedLogin = QStringLiteral("Vardo");
-
 // What differs from one section to the next: the table's texts and the window caption.
 struct SectionText {
     QString caption;
@@ -72,20 +70,6 @@ bool hasSection()
     return Section >= 1 && Section <= 3;
 }
 
-bool privileged()
-{
-    return CurrentLogin() == kPrivilegedLogin;
-}
-
-TADOQuery *openQuery(QObject *owner, const char *name, const QString &sql)
-{
-    auto *q = new TADOQuery(owner, QString::fromLatin1(name));
-    q->Connection = Form1->ADOConnection1;
-    q->SQL.Add(sql);
-    q->Open();  // active in the design: a failure here ends the start-up
-    return q;
-}
-
 template <class Layout>
 Layout *bareLayout(QWidget *on)
 {
@@ -134,11 +118,10 @@ TForm7::TForm7() : TForm(nullptr)
     setObjectName(QStringLiteral("Form7"));
     setFont(MorvikFont("Arial", 11));
 
-    ADOQuery2 = openQuery(this, "ADOQuery2", QStringLiteral("select * from Лекции"));
-    ADOQuery3 = openQuery(this, "ADOQuery3", QStringLiteral("select * from Лабы"));
-    ADOQuery4 = openQuery(this, "ADOQuery4", QStringLiteral("select * from Видео"));
-    ADOQuery1 = new TADOQuery(this, QStringLiteral("ADOQuery1"));
-    ADOQuery1->Connection = Form1->ADOConnection1;
+    ADOQuery2 = CourseQuery(this, "ADOQuery2", QStringLiteral("select * from Лекции"));
+    ADOQuery3 = CourseQuery(this, "ADOQuery3", QStringLiteral("select * from Лабы"));
+    ADOQuery4 = CourseQuery(this, "ADOQuery4", QStringLiteral("select * from Видео"));
+    ADOQuery1 = CourseQuery(this, "ADOQuery1");
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOQuery2);
     DataSource2 = new TDataSource(this, QStringLiteral("DataSource2"), ADOQuery3);
     DataSource3 = new TDataSource(this, QStringLiteral("DataSource3"), ADOQuery4);
@@ -330,7 +313,7 @@ void TForm7::sButton2Click()
 
 void TForm7::sButton3Click()
 {
-    if (!privileged() || !hasSection())
+    if (!IsPrivileged() || !hasSection())
         return;
     if (Section == 3) {
         OpenDialog1.Filter = kVideoFilter;
@@ -363,7 +346,7 @@ void TForm7::sButton3Click()
 // Removes every entry of the section with the chosen address, without a question.
 void TForm7::sButton4Click()
 {
-    if (!privileged() || !hasSection())
+    if (!IsPrivileged() || !hasSection())
         return;
     const QVariant key = list(Section)->KeyValue();
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())

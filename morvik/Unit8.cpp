@@ -12,7 +12,6 @@
 TForm8 *Form8 = nullptr;
 
 namespace {
-const QString kPrivilegedLogin = QStringLiteral("Vardo");
 
 TsSpeedButton *menuButton(QWidget *parent, const char *name, const QString &caption, int top, const QString &picture)
 {
@@ -60,7 +59,7 @@ TForm8::TForm8() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 void TForm8::FormCreate()
 {
     sPanel1->SetCaption(Form1->sPanel1->Caption());
-    sSpeedButton3->setVisible(sPanel1->Caption() == kPrivilegedLogin);
+    sSpeedButton3->setVisible(sPanel1->Caption() == PrivilegedLogin);
 }
 
 void TForm8::sSpeedButton1Click()
@@ -79,7 +78,7 @@ void TForm8::sSpeedButton3Click()
 void TForm8::sSpeedButton2Click()
 {
     const QString login = sPanel1->Caption();
-    const bool privileged = login == kPrivilegedLogin;
+    const bool privileged = login == PrivilegedLogin;
     TADOQuery *q = Form6->ADOQuery1;
     Form6->DBGrid1->SetReadOnly(!privileged);
     q->Close();
