@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "BusyCursor.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -68,30 +70,35 @@ QString QtFileFilter(const QString &filter)
 
 void QtDialogs::message(const QString &text)
 {
+    BusyCursor::endAll();
     QMessageBox box(QMessageBox::Information, caption(), text, QMessageBox::Ok, owner());
     box.exec();
 }
 
 void QtDialogs::error(const QString &text)
 {
+    BusyCursor::endAll();
     QMessageBox box(QMessageBox::Critical, caption(), ErrorBoxText(text), QMessageBox::Ok, owner());
     box.exec();
 }
 
 bool QtDialogs::confirm(const QString &text)
 {
+    BusyCursor::endAll();
     return askBox(QMessageBox::Question, caption(), text, QMessageBox::Ok | QMessageBox::Cancel,
                   QMessageBox::Ok);
 }
 
 bool QtDialogs::yesNo(const QString &title, const QString &text)
 {
+    BusyCursor::endAll();
     return askBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                   QMessageBox::Yes);
 }
 
 QString QtDialogs::input(const QString &title, const QString &prompt, const QString &def)
 {
+    BusyCursor::endAll();
     bool ok = false;
     const QString text =
         QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, def, &ok);
@@ -100,6 +107,7 @@ QString QtDialogs::input(const QString &title, const QString &prompt, const QStr
 
 QString QtDialogs::openFile(const QString &filter, int filterIndex)
 {
+    BusyCursor::endAll();
     const QString qtFilter = QtFileFilter(filter);
     const QStringList filters = qtFilter.split(QStringLiteral(";;"));
     QString selected = filters.value(qMax(1, filterIndex) - 1, filters.value(0));
@@ -110,6 +118,7 @@ QString QtDialogs::openFile(const QString &filter, int filterIndex)
 
 bool QtDialogs::print()
 {
+    BusyCursor::endAll();
     QPrinter printer;
     QPrintDialog dialog(&printer, owner());
     return dialog.exec() == QDialog::Accepted;
@@ -128,37 +137,47 @@ QStringList ScriptedDialogs::texts(Kind kind) const
 
 void ScriptedDialogs::message(const QString &text)
 {
+    BusyCursor::endAll();
     shown.append({Kind::Message, caption(), text});
 }
 
-void ScriptedDialogs::error(const QString &text) { shown.append({Kind::Error, caption(), text}); }
+void ScriptedDialogs::error(const QString &text)
+{
+    BusyCursor::endAll();
+    shown.append({Kind::Error, caption(), text});
+}
 
 bool ScriptedDialogs::confirm(const QString &text)
 {
+    BusyCursor::endAll();
     shown.append({Kind::Confirm, caption(), text});
     return takeFirst(confirmAnswers, true);
 }
 
 bool ScriptedDialogs::yesNo(const QString &title, const QString &text)
 {
+    BusyCursor::endAll();
     shown.append({Kind::YesNo, title, text});
     return takeFirst(yesNoAnswers, false);
 }
 
 QString ScriptedDialogs::input(const QString &title, const QString &prompt, const QString &def)
 {
+    BusyCursor::endAll();
     shown.append({Kind::Input, title, prompt});
     return inputAnswers.isEmpty() ? def : inputAnswers.takeFirst();
 }
 
 QString ScriptedDialogs::openFile(const QString &filter, int)
 {
+    BusyCursor::endAll();
     shown.append({Kind::OpenFile, caption(), filter});
     return openFileAnswers.isEmpty() ? QString() : openFileAnswers.takeFirst();
 }
 
 bool ScriptedDialogs::print()
 {
+    BusyCursor::endAll();
     shown.append({Kind::Print, caption(), QString()});
     return takeFirst(printAnswers, false);
 }
