@@ -33,4 +33,7 @@ void BusyCursor::endAll()
     }
 }
 
-bool BusyCursor::shown() { return pushed > 0; }
+bool BusyCursor::shown()
+{
+    return pushed > 0;
+}

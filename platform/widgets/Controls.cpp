@@ -10,14 +10,22 @@ TPanel::TPanel(QWidget *parent, const QString &name) : QFrame(parent), caption_(
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     caption_->setObjectName(QStringLiteral("caption"));
     caption_->setAlignment(Qt::AlignCenter);
+    // Captions often show data (the signed-in login): shown as written, never as markup.
+    caption_->setTextFormat(Qt::PlainText);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption_->setGeometry(rect());
     caption_->lower();
 }
 
-QString TPanel::Caption() const { return caption_->text(); }
+QString TPanel::Caption() const
+{
+    return caption_->text();
+}
 
-void TPanel::SetCaption(const QString &text) { caption_->setText(text); }
+void TPanel::SetCaption(const QString &text)
+{
+    caption_->setText(text);
+}
 
 void TPanel::resizeEvent(QResizeEvent *e)
 {
@@ -34,7 +42,12 @@ TsButton::TsButton(const QString &text, QWidget *parent) : QPushButton(text, par
 
 TsBitBtn::TsBitBtn(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
 
-TsLabel::TsLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+TsLabel::TsLabel(const QString &text, QWidget *parent) : QLabel(parent)
+{
+    // Labels show texts from the database, files and the user as written, never as markup.
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
 
 TsEdit::TsEdit(QWidget *parent) : QLineEdit(parent) {}
 
@@ -44,8 +57,7 @@ TsCheckBox::TsCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, p
 
 // ---- speed buttons -------------------------------------------------------------------------
 
-TSpeedButton::TSpeedButton(QWidget *parent, const QString &name)
-    : QToolButton(parent), fontColor_(Qt::black)
+TSpeedButton::TSpeedButton(QWidget *parent, const QString &name) : QToolButton(parent), fontColor_(Qt::black)
 {
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);

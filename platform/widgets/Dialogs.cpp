@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,12 +21,16 @@ QString caption()
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
-QWidget *owner() { return QApplication::activeWindow(); }
+QWidget *owner()
+{
+    return QApplication::activeWindow();
+}
 
-bool askBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton yes)
+bool askBox(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton yes)
 {
     QMessageBox box(icon, title, text, buttons, owner());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yes);
     return box.exec() == yes;
 }
@@ -44,7 +49,10 @@ Dialogs &Dialogs::instance()
     return installed ? *installed : qtDialogs;
 }
 
-void Dialogs::install(Dialogs *d) { installed = d; }
+void Dialogs::install(Dialogs *d)
+{
+    installed = d;
+}
 
 QString ErrorBoxText(const QString &message)
 {
@@ -72,6 +80,7 @@ void QtDialogs::message(const QString &text)
 {
     BusyCursor::endAll();
     QMessageBox box(QMessageBox::Information, caption(), text, QMessageBox::Ok, owner());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -79,30 +88,32 @@ void QtDialogs::error(const QString &text)
 {
     BusyCursor::endAll();
     QMessageBox box(QMessageBox::Critical, caption(), ErrorBoxText(text), QMessageBox::Ok, owner());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::confirm(const QString &text)
 {
     BusyCursor::endAll();
-    return askBox(QMessageBox::Question, caption(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                  QMessageBox::Ok);
+    return askBox(QMessageBox::Question, caption(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
 }
 
 bool QtDialogs::yesNo(const QString &title, const QString &text)
 {
     BusyCursor::endAll();
-    return askBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                  QMessageBox::Yes);
+    return askBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
 }
 
 QString QtDialogs::input(const QString &title, const QString &prompt, const QString &def)
 {
     BusyCursor::endAll();
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, def, &ok);
-    return ok ? text : def;
+    QInputDialog dialog(owner());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(def);
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : def;
 }
 
 QString QtDialogs::openFile(const QString &filter, int filterIndex)
@@ -111,8 +122,7 @@ QString QtDialogs::openFile(const QString &filter, int filterIndex)
     const QString qtFilter = QtFileFilter(filter);
     const QStringList filters = qtFilter.split(QStringLiteral(";;"));
     QString selected = filters.value(qMax(1, filterIndex) - 1, filters.value(0));
-    const QString file = QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter,
-                                                      &selected);
+    const QString file = QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter, &selected);
     return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
 }
 

@@ -1,5 +1,6 @@
 // Dialog texts, the handler guard, speed button groups, forms and the skin.
 
+#include "BusyCursor.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Form.h"
@@ -12,6 +13,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -97,6 +99,8 @@ private slots:
 
     void skinKeepsFormFontsAndFontColor();
     void panelCaptionIsCentred();
+    void labelsShowMarkupAsWritten_data();
+    void labelsShowMarkupAsWritten();
     void shellRecorderTakesTheCalls();
 
     // Leaves the test's event loop for good (QCoreApplication::exit): keep it last.
@@ -111,14 +115,20 @@ void TestWidgets::errorBoxAddsPeriod_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("letter") << "'x' is not a valid integer value"
                             << "'x' is not a valid integer value.";
-    QTest::newRow("cyrillic") << "Ошибка" << "Ошибка.";
-    QTest::newRow("digit") << "code 5" << "code 5.";
-    QTest::newRow("slash above period") << "C:/dir/" << "C:/dir/.";
+    QTest::newRow("cyrillic") << "Ошибка"
+                              << "Ошибка.";
+    QTest::newRow("digit") << "code 5"
+                           << "code 5.";
+    QTest::newRow("slash above period") << "C:/dir/"
+                                        << "C:/dir/.";
     QTest::newRow("closing bracket") << "List index out of bounds (0)"
                                      << "List index out of bounds (0)";
-    QTest::newRow("period") << "Done." << "Done.";
-    QTest::newRow("exclamation") << "Stop!" << "Stop!";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("period") << "Done."
+                            << "Done.";
+    QTest::newRow("exclamation") << "Stop!"
+                                 << "Stop!";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestWidgets::errorBoxAddsPeriod()
@@ -134,10 +144,12 @@ void TestWidgets::fileFilterInQtForm_data()
     QTest::addColumn<QString>("qt");
     QTest::newRow("videos") << "Видео (*.avi,*.wmv,*.mpg,*.ppt)|*.avi;*.wmv;*.mpg;*.ppt"
                             << "Видео (*.avi,*.wmv,*.mpg,*.ppt) (*.avi *.wmv *.mpg *.ppt)";
-    QTest::newRow("all files, blank in the name") << "Все файлы |*.*" << "Все файлы (*.*)";
+    QTest::newRow("all files, blank in the name") << "Все файлы |*.*"
+                                                  << "Все файлы (*.*)";
     QTest::newRow("two filters") << "Pages|*.htm;*.html|All|*.*"
                                  << "Pages (*.htm *.html);;All (*.*)";
-    QTest::newRow("name without pattern is dropped") << "Pages|*.htm|Lonely" << "Pages (*.htm)";
+    QTest::newRow("name without pattern is dropped") << "Pages|*.htm|Lonely"
+                                                     << "Pages (*.htm)";
 }
 
 void TestWidgets::fileFilterInQtForm()
@@ -157,10 +169,8 @@ void TestWidgets::scriptedDialogsAnswerInOrderThenDefaults()
         dialogs.inputAnswers = {QStringLiteral("typed")};
         QCOMPARE(Dialogs::instance().confirm(QStringLiteral("Delete record?")), false);
         QCOMPARE(Dialogs::instance().confirm(QStringLiteral("again")), true);
-        QCOMPARE(Dialogs::instance().input(QStringLiteral("Найти"), QStringLiteral("p"), "d"),
-                 QStringLiteral("typed"));
-        QCOMPARE(Dialogs::instance().input(QStringLiteral("Найти"), QStringLiteral("p"), "d"),
-                 QStringLiteral("d"));
+        QCOMPARE(Dialogs::instance().input(QStringLiteral("Найти"), QStringLiteral("p"), "d"), QStringLiteral("typed"));
+        QCOMPARE(Dialogs::instance().input(QStringLiteral("Найти"), QStringLiteral("p"), "d"), QStringLiteral("d"));
         QCOMPARE(Dialogs::instance().yesNo(QStringLiteral("Own"), QStringLiteral("q")), false);
         QCOMPARE(Dialogs::instance().openFile(QStringLiteral("All|*.*"), 1), QString());
         QCOMPARE(Dialogs::instance().print(), false);
@@ -185,19 +195,18 @@ void TestWidgets::qtDialogsShowCaptionedBoxes_data()
     const QString title = QStringLiteral("Электронный учебник");
     QTest::newRow("message") << int(K::Message) << int(QMessageBox::Ok) << title << "Привет"
                              << int(QMessageBox::Information) << "";
-    QTest::newRow("error with period") << int(K::Error) << int(QMessageBox::Ok) << title
-                                       << "Нет файла." << int(QMessageBox::Critical) << "";
-    QTest::newRow("confirm, OK") << int(K::Confirm) << int(QMessageBox::Ok) << title
-                                 << "Delete record?" << int(QMessageBox::Question) << "true";
-    QTest::newRow("confirm, Cancel") << int(K::Confirm) << int(QMessageBox::Cancel) << title
-                                     << "Delete record?" << int(QMessageBox::Question) << "false";
+    QTest::newRow("error with period") << int(K::Error) << int(QMessageBox::Ok) << title << "Нет файла."
+                                       << int(QMessageBox::Critical) << "";
+    QTest::newRow("confirm, OK") << int(K::Confirm) << int(QMessageBox::Ok) << title << "Delete record?"
+                                 << int(QMessageBox::Question) << "true";
+    QTest::newRow("confirm, Cancel") << int(K::Confirm) << int(QMessageBox::Cancel) << title << "Delete record?"
+                                     << int(QMessageBox::Question) << "false";
     QTest::newRow("yes/no, own caption") << int(K::YesNo) << int(QMessageBox::Yes) << "Выход"
                                          << "Выйти?" << int(QMessageBox::Question) << "true";
     QTest::newRow("input, OK") << int(K::Input) << int(QDialogButtonBox::Ok) << "Найти"
                                << "Введите имя" << -1 << "typed";
-    QTest::newRow("input, Cancel gives the default")
-        << int(K::Input) << int(QDialogButtonBox::Cancel) << "Найти" << "Введите имя" << -1
-        << "default";
+    QTest::newRow("input, Cancel gives the default") << int(K::Input) << int(QDialogButtonBox::Cancel) << "Найти"
+                                                     << "Введите имя" << -1 << "default";
 }
 
 void TestWidgets::qtDialogsShowCaptionedBoxes()
@@ -213,6 +222,8 @@ void TestWidgets::qtDialogsShowCaptionedBoxes()
     QString seenCaption, seenText;
     int seenIcon = -1;
     bool answered = false;
+    bool plain = true;        // every label of the box shows its text as written
+    bool cursorFree = false;  // no busy cursor while the user reads the box
     QTimer timer;
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, this, [&] {
@@ -221,6 +232,10 @@ void TestWidgets::qtDialogsShowCaptionedBoxes()
             return;
         answered = true;
         seenCaption = w->windowTitle();
+        cursorFree = QApplication::overrideCursor() == nullptr;
+        for (QLabel *label : w->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label->textFormat() != Qt::PlainText)
+                plain = false;
         if (auto *box = qobject_cast<QMessageBox *>(w)) {
             seenText = box->text();
             seenIcon = box->icon();
@@ -228,29 +243,34 @@ void TestWidgets::qtDialogsShowCaptionedBoxes()
         } else if (auto *input = qobject_cast<QInputDialog *>(w)) {
             seenText = input->labelText();
             input->findChild<QLineEdit *>()->setText(QStringLiteral("typed"));
-            input->findChild<QDialogButtonBox *>()
-                ->button(QDialogButtonBox::StandardButton(button))
-                ->click();
+            input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::StandardButton(button))->click();
         }
     });
     timer.start();
     QString got;
+    BusyCursor busy;  // a wait in progress when the box comes up
     switch (Dialogs::Kind(kind)) {
-    case Dialogs::Kind::Message: dialogs.message(QStringLiteral("Привет")); break;
-    case Dialogs::Kind::Error: dialogs.error(QStringLiteral("Нет файла")); break;
-    case Dialogs::Kind::Confirm:
-        got = dialogs.confirm(QStringLiteral("Delete record?")) ? "true" : "false";
-        break;
-    case Dialogs::Kind::YesNo:
-        got = dialogs.yesNo(QStringLiteral("Выход"), QStringLiteral("Выйти?")) ? "true" : "false";
-        break;
-    case Dialogs::Kind::Input:
-        got = dialogs.input(QStringLiteral("Найти"), QStringLiteral("Введите имя"),
-                            QStringLiteral("default"));
-        break;
-    default: break;
+        case Dialogs::Kind::Message:
+            dialogs.message(QStringLiteral("Привет"));
+            break;
+        case Dialogs::Kind::Error:
+            dialogs.error(QStringLiteral("Нет файла"));
+            break;
+        case Dialogs::Kind::Confirm:
+            got = dialogs.confirm(QStringLiteral("Delete record?")) ? "true" : "false";
+            break;
+        case Dialogs::Kind::YesNo:
+            got = dialogs.yesNo(QStringLiteral("Выход"), QStringLiteral("Выйти?")) ? "true" : "false";
+            break;
+        case Dialogs::Kind::Input:
+            got = dialogs.input(QStringLiteral("Найти"), QStringLiteral("Введите имя"), QStringLiteral("default"));
+            break;
+        default:
+            break;
     }
     QVERIFY(answered);
+    QVERIFY(cursorFree);
+    QVERIFY(plain);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenText, text);
     QCOMPARE(seenIcon, icon);
@@ -288,8 +308,7 @@ void TestWidgets::guardShowsTheErrorAndGoesOn()
     });
     QCOMPARE(result, ok);
     QCOMPARE(after, ok);
-    QCOMPARE(dialogs.texts(Dialogs::Kind::Error),
-             error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(dialogs.texts(Dialogs::Kind::Error), error.isEmpty() ? QStringList() : QStringList{error});
 }
 
 void TestWidgets::guardedSlotKeepsExceptionsOutOfTheEventLoop()
@@ -598,6 +617,31 @@ void TestWidgets::skinKeepsFormFontsAndFontColor()
     qApp->setStyleSheet(QString());
 }
 
+void TestWidgets::labelsShowMarkupAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("font tag") << "<font color=red>BIG</font>";
+    QTest::newRow("image tag") << "<img src=\"/etc/hostname\">";
+    QTest::newRow("bold and entity") << "<b>a</b>&amp;";
+}
+
+// A label or panel that shows a login or a line of a file draws its characters, tags and
+// all: the drawn width is that of the whole text, not of what markup would leave.
+void TestWidgets::labelsShowMarkupAsWritten()
+{
+    QFETCH(QString, text);
+    TsLabel label{QString()};
+    label.setText(text);
+    TsPanel panel(nullptr, QStringLiteral("p"));
+    panel.resize(600, 40);
+    panel.SetCaption(text);
+    for (QLabel *shown : {static_cast<QLabel *>(&label), panel.captionLabel()}) {
+        QCOMPARE(shown->text(), text);
+        QVERIFY2(shown->sizeHint().width() >= shown->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QStringLiteral("drawn as markup: %1").arg(text)));
+    }
+}
+
 void TestWidgets::panelCaptionIsCentred()
 {
     TsPanel panel(nullptr, QStringLiteral("p"));
@@ -616,9 +660,7 @@ void TestWidgets::panelCaptionIsCentred()
 void TestWidgets::shellRecorderTakesTheCalls()
 {
     QStringList calls;
-    SetShellRecorder([&](const QString &verb, const QString &target) {
-        calls << verb + QLatin1Char(' ') + target;
-    });
+    SetShellRecorder([&](const QString &verb, const QString &target) { calls << verb + QLatin1Char(' ') + target; });
     ShellOpen(QStringLiteral("1.pps"));
     ShellStart(QStringLiteral("HELPS.EXE"));
     SetShellRecorder(nullptr);
