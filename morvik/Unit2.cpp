@@ -1,14 +1,19 @@
 #include "Unit2.h"
 
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "MorvikApp.h"
 #include "StringList.h"
 #include "Unit1.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+
+#include <array>
 
 TForm2 *Form2 = nullptr;
 
@@ -73,17 +78,52 @@ void recolourAnswers()
         AnswerButtons[k]->SetFontColor(AnswerButtons[k]->Down() ? clRed : clBlack);
 }
 
-// Reads the only column of an open query into a list, front to back.
-void fillList(TADOQuery *q, TDBListBox *list)
+// Runs a select on the query by the command-building steps.
+void runSelect(TADOQuery *q, const QString &sql)
 {
-    QStringList items;
-    items.reserve(q->RecordCount());
-    q->First();
-    while (!q->Eof()) {
-        items.append(q->Fields(0).AsString());
-        q->Next();
+    q->Close();
+    q->SQL.Clear();
+    q->Parameters.Clear();
+    q->SQL.Add(sql);
+    q->Open();
+}
+
+// "(r1,r2,...)": row ids the program drew itself, never typed text.
+QString idList(const QList<qint64> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+constexpr int kColumns = 7;  // Вопрос, Ответ1 ... Ответ5, ОтветПр
+using RowTexts = std::array<QString, kColumns>;
+
+// Reads the seven columns of the rows with these ids, in the table's stored order.
+QMap<qint64, RowTexts> readRows(TADOQuery *q, const QList<qint64> &ids)
+{
+    runSelect(q, QStringLiteral("select rowid, Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр "
+                                "from БДТест where rowid in ") +
+                     idList(ids) + QStringLiteral(" order by rowid"));
+    QMap<qint64, RowTexts> rows;
+    for (q->First(); !q->Eof(); q->Next()) {
+        RowTexts texts;
+        for (int c = 0; c < kColumns; ++c)
+            texts[c] = q->Fields(c + 1).AsString();
+        rows.insert(q->Fields(0).Value().toLongLong(), texts);
     }
-    list->Items.setItems(items);
+    q->Close();
+    return rows;
+}
+
+// A row id drawn uniformly from lo to hi.
+qint64 drawId(qint64 lo, qint64 hi)
+{
+    const quint64 span = quint64(hi) - quint64(lo) + 1;  // 0: the whole 64-bit range
+    const quint64 offset = span == 0 ? randomGenerator.generate64() : randomGenerator.bounded(span);
+    return qint64(quint64(lo) + offset);
 }
 }  // namespace
 
@@ -143,13 +183,9 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     setWindowTitle(QStringLiteral("Тестирование"));
     setFont(MorvikFont("MS Sans Serif", 11));
 
-    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Вопрос from БДТест"));
-    ADOQuery2 = CourseQuery(this, "ADOQuery2", QStringLiteral("select Ответ1 from БДТест"));
-    ADOQuery3 = CourseQuery(this, "ADOQuery3", QStringLiteral("select Ответ2 from БДТест"));
-    ADOQuery4 = CourseQuery(this, "ADOQuery4", QStringLiteral("select Ответ3 from БДТест"));
-    ADOQuery5 = CourseQuery(this, "ADOQuery5", QStringLiteral("select Ответ4 from БДТест"));
-    ADOQuery6 = CourseQuery(this, "ADOQuery6", QStringLiteral("select Ответ5 from БДТест"));
-    ADOQuery7 = CourseQuery(this, "ADOQuery7", QStringLiteral("select ОтветПр from БДТест"));
+    // The set-up below reads the question table at creation: a missing table is reported
+    // there and the start-up goes on.
+    ADOQuery1 = CourseQuery(this, "ADOQuery1");
     ADOQuery8 = CourseQuery(this, "ADOQuery8");
 
     // Client area 1024 x 682: the question row, the answer row with the login and the
@@ -164,6 +200,7 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 
     Label1 = new QLabel(Panel5);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);  // a login is shown as typed, never as markup
     Label1->setFont(MorvikFont("MS Sans Serif", 24, true));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->move(kBevel, kBevel);
@@ -214,6 +251,7 @@ TForm2::~TForm2()
 
 void TForm2::FormCreate()
 {
+    BusyCursor busy;
     for (int i = 1; i <= kQuestionCount; ++i)
         ChosenAnswers[i] = 1;
     Memo1->clear();
@@ -229,11 +267,9 @@ void TForm2::FormCreate()
         b = nullptr;
     }
 
-    const int n = DBListBox1->Items.Count();
     QFont questionFont = Panel1->font();
     questionFont.setBold(true);
     for (int i = 1; i <= kQuestionCount; ++i) {
-        QuestionRows[i] = n > 0 ? qint32(randomGenerator.bounded(quint32(n))) : 0;
         auto *b = new TsSpeedButton(Panel1, QStringLiteral("QuestionButton%1").arg(i));
         b->setGeometry(30 * i - 25, 5, 30, 30);
         b->SetGroupIndex(1);
@@ -263,18 +299,80 @@ void TForm2::FormCreate()
     Label1->resize(Label1->sizeHint().width(), Panel5->height() - 2 * kBevel);
 }
 
+// The draw: 30 rows of the question table, each drawn uniformly and independently of the
+// others (with replacement), found by their row ids without reading the whole table. A row
+// id is drawn between the lowest and the highest; one that no row holds is drawn again. Where
+// the ids lie too far apart for that, the ids are listed and an index among them is drawn.
+// The drawn rows are read now, so that a change of the table during the attempt does not
+// change it. With an empty table no row is read and every position refers to entry 0.
 void TForm2::Button1Click()
 {
-    TDBListBox *const lists[] = {DBListBox1, DBListBox2, DBListBox3, DBListBox4, DBListBox5, DBListBox6, DBListBox7};
-    TADOQuery *const queries[] = {ADOQuery1, ADOQuery2, ADOQuery3, ADOQuery4, ADOQuery5, ADOQuery6, ADOQuery7};
+    TDBListBox *const lists[kColumns] = {DBListBox1, DBListBox2, DBListBox3, DBListBox4,
+                                         DBListBox5, DBListBox6, DBListBox7};
     for (TDBListBox *list : lists)
         list->Items.Clear();
-    for (TADOQuery *q : queries) {
-        q->Close();
-        q->Open();
+
+    runSelect(ADOQuery1, QStringLiteral("select min(rowid), max(rowid) from БДТест"));
+    ADOQuery1->First();
+    const bool empty = ADOQuery1->Fields(0).IsNull();
+    const qint64 lo = ADOQuery1->Fields(0).Value().toLongLong();
+    const qint64 hi = ADOQuery1->Fields(1).Value().toLongLong();
+    ADOQuery1->Close();
+    if (empty) {
+        for (int i = 1; i <= kQuestionCount; ++i)
+            QuestionRows[i] = 0;
+        return;
     }
-    for (int n = 0; n < 7; ++n)
-        fillList(queries[n], lists[n]);
+
+    QList<qint64> drawn;  // the row id of each position, in order
+    QMap<qint64, RowTexts> rows;
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds && drawn.size() < kQuestionCount; ++round) {
+        const int need = kQuestionCount - int(drawn.size());
+        QList<qint64> candidates;
+        for (int c = 0; c < need << (round + 1); ++c)
+            candidates << drawId(lo, hi);
+        const QMap<qint64, RowTexts> found = readRows(ADOQuery1, candidates);
+        for (qint64 id : candidates) {
+            if (drawn.size() == kQuestionCount)
+                break;
+            if (found.contains(id)) {
+                drawn << id;
+                rows.insert(id, found.value(id));
+            }
+        }
+    }
+    if (drawn.size() < kQuestionCount) {
+        QList<qint64> ids;
+        runSelect(ADOQuery1, QStringLiteral("select rowid from БДТест order by rowid"));
+        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
+            ids << ADOQuery1->Fields(0).Value().toLongLong();
+        ADOQuery1->Close();
+        QList<qint64> more;
+        while (drawn.size() + more.size() < kQuestionCount)
+            more << ids.at(qsizetype(randomGenerator.bounded(quint64(ids.size()))));
+        const QMap<qint64, RowTexts> found = readRows(ADOQuery1, more);
+        for (qint64 id : more) {
+            // A row deleted since the ids were listed is left out; the ids are read again.
+            if (!found.contains(id))
+                return Button1Click();
+            drawn << id;
+            rows.insert(id, found.value(id));
+        }
+    }
+
+    // Each drawn row once, in the table's stored order (QMap keeps its keys sorted).
+    QStringList columns[kColumns];
+    QHash<qint64, int> entry;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        entry.insert(it.key(), int(entry.size()));
+        for (int c = 0; c < kColumns; ++c)
+            columns[c] << it.value()[c];
+    }
+    for (int c = 0; c < kColumns; ++c)
+        lists[c]->Items.setItems(columns[c]);
+    for (int i = 1; i <= kQuestionCount; ++i)
+        QuestionRows[i] = entry.value(drawn.at(i - 1));
 }
 
 void TForm2::SpeedButton1Click()

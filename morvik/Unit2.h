@@ -30,8 +30,9 @@ public:
     TForm2();
     ~TForm2() override;  // the run-time buttons go with the form
 
-    // Column queries of the question table (one column each), and the hand-in command.
-    TADOQuery *ADOQuery1, *ADOQuery2, *ADOQuery3, *ADOQuery4, *ADOQuery5, *ADOQuery6, *ADOQuery7;
+    // The draw: which rows the question table holds, and the drawn rows' seven columns in the
+    // table's stored order. Then the hand-in command.
+    TADOQuery *ADOQuery1;
     TADOQuery *ADOQuery8;
 
     TPanel *Panel1;  // the question buttons
@@ -42,13 +43,14 @@ public:
     QLabel *Label1;                // the Current login
     TsSpeedButton *sSpeedButton3;  // "Сдать анкету"
     QPlainTextEdit *Memo1;         // the current question and its answers
-    // Hidden lists holding the columns of the question table, entry r of each from row r.
+    // Hidden lists holding the seven columns of the rows drawn at the last set-up (each drawn
+    // row once, in the table's stored order): entry r of each list comes from the same row.
     TDBListBox *DBListBox1, *DBListBox2, *DBListBox3, *DBListBox4, *DBListBox5, *DBListBox6, *DBListBox7;
     // Never shown: they carry the handlers that the run-time buttons take.
     TSpeedButton *SpeedButton1, *SpeedButton2;
 
     void FormCreate();          // set-up of a new attempt
-    void Button1Click();        // reload of the seven lists
+    void Button1Click();        // the draw, and the drawn rows read into the seven lists
     void SpeedButton1Click();   // question click
     void SpeedButton2Click();   // answer click
     void sSpeedButton3Click();  // hand-in
@@ -68,6 +70,6 @@ constexpr int kQuestionCount = 30;
 constexpr int kAnswerCount = 5;
 extern TsSpeedButton *QuestionButtons[kQuestionCount + 1];
 extern TsSpeedButton *AnswerButtons[kAnswerCount + 1];
-extern qint32 QuestionRows[kQuestionCount + 1];   // 0-based row of the hidden lists
+extern qint32 QuestionRows[kQuestionCount + 1];   // 0-based entry of the hidden lists
 extern quint8 ChosenAnswers[kQuestionCount + 1];  // 1 ("A") to 5 ("E")
 extern quint8 RightCount;

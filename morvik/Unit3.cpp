@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "MorvikApp.h"
@@ -24,26 +25,20 @@ QFont comicFont(int pixelSize, bool bold)
     return f;
 }
 
-void readColumn(TADOQuery *q, TStringList &into)
-{
-    q->First();
-    while (!q->Eof()) {
-        into.Add(q->Fields(0).AsString());
-        q->Next();
-    }
-}
-
 }  // namespace
 
 TForm3::TForm3() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form3"));
     // The password edit reads its mask character when it is built, so the rule stands before.
-    setStyleSheet(QStringLiteral("QFrame#Panel1 { background-color: rgb(255, 251, 240); }"
-                                 "QLabel#Label1 { color: rgb(36, 44, 53); background: transparent; }"
-                                 "QLineEdit { lineedit-password-character: 42; }"));
-    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Логин from Пользователи"));
-    ADOQuery2 = CourseQuery(this, "ADOQuery2", QStringLiteral("select Пароль from Пользователи"));
+    setStyleSheet(
+        QStringLiteral("QFrame#Panel1 { background-color: rgb(255, 251, 240); }"
+                       "QLabel#Label1 { color: rgb(36, 44, 53); background: transparent; }"
+                       "QLineEdit { lineedit-password-character: 42; }"));
+    // Both columns come from one select in the table's stored order: an index on the login
+    // (or on login and password) must neither reorder nor pair a login with another row's
+    // password, and of a login stored twice the first row keeps counting.
+    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Логин, Пароль from Пользователи order by rowid"));
 
     // Upper part: the heading and the two labelled edits on a cream ground.
     Panel1 = new QFrame(this);
@@ -127,10 +122,12 @@ void TForm3::FormCreate()
     DBListBox2->Items.Clear();
     ADOQuery1->Close();
     ADOQuery1->Open();
-    ADOQuery2->Close();
-    ADOQuery2->Open();
-    readColumn(ADOQuery1, DBListBox1->Items);
-    readColumn(ADOQuery2, DBListBox2->Items);
+    ADOQuery1->First();
+    while (!ADOQuery1->Eof()) {
+        DBListBox1->Items.Add(ADOQuery1->Fields(0).AsString());
+        DBListBox2->Items.Add(ADOQuery1->Fields(1).AsString());
+        ADOQuery1->Next();
+    }
 }
 
 void TForm3::FormShow()
@@ -151,6 +148,9 @@ void TForm3::FormShow()
 
 void TForm3::OKButtonClick()
 {
+    // Checking a password hash takes a noticeable moment. Every message box takes the busy
+    // cursor down before it shows.
+    BusyCursor busy;
     const QString noAccount = QStringLiteral("Данная учетная запись не существует");
     const int n = ADOQuery1->RecordCount();
     if (n == 0) {
@@ -189,7 +189,10 @@ void TForm3::signIn(const QString &login)
     Close();
 }
 
-void TForm3::CancelButtonClick() { EndApplication(); }
+void TForm3::CancelButtonClick()
+{
+    EndApplication();
+}
 
 bool TForm3::FormCloseQuery()
 {
@@ -202,15 +205,15 @@ bool TForm3::FormCloseQuery()
 void TForm3::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // The default button, unless the focus is on the other one.
-        (focusWidget() == CancelButton ? CancelButton : OKButton)->click();
-        return;
-    case Qt::Key_Escape:
-        CancelButton->click();
-        return;
-    default:
-        TForm::keyPressEvent(e);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The default button, unless the focus is on the other one.
+            (focusWidget() == CancelButton ? CancelButton : OKButton)->click();
+            return;
+        case Qt::Key_Escape:
+            CancelButton->click();
+            return;
+        default:
+            TForm::keyPressEvent(e);
     }
 }

@@ -11,7 +11,8 @@
 
 // The login window: shown over the fully transparent main menu until a user signs in.
 // It reads every login and every password of the user table once, when it is created, into
-// two hidden lists paired by position. A successful sign-in sets the Current login, shows the
+// two hidden lists: one select of both columns in the table's stored order, so that entry i of
+// each list comes from the same row. A successful sign-in sets the Current login, shows the
 // privileged controls for "Vardo" only, makes the main menu opaque and closes the window.
 // Cancel, Esc and a close by the window system end the program.
 class TForm3 : public TForm {
@@ -19,9 +20,8 @@ class TForm3 : public TForm {
 public:
     TForm3();
 
-    TADOQuery *ADOQuery1;  // "select Логин from Пользователи"
-    TADOQuery *ADOQuery2;  // "select Пароль from Пользователи"
-    // Hidden storage, outside the visible area: entry i of each comes from row i of its query.
+    TADOQuery *ADOQuery1;  // "select Логин, Пароль from Пользователи order by rowid"
+    // Hidden storage, outside the visible area: entry i of each comes from row i of the query.
     TDBListBox *DBListBox1;  // logins
     TDBListBox *DBListBox2;  // passwords (hash strings, or clear texts of an outside database)
 

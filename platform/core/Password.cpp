@@ -3,6 +3,11 @@
 
 #include <sodium.h>
 
+// The cost of a new hash. The programs hash at libsodium's interactive limits. A test
+// executable may define this function to lower the cost (its fixtures hash many passwords);
+// the programs never define it, so for them the weak reference stays empty.
+extern "C" __attribute__((weak)) bool dorvalPasswordHashCost(unsigned long long *opsLimit, size_t *memLimit);
+
 namespace {
 void ensureSodium()
 {
@@ -20,10 +25,19 @@ bool IsPasswordHash(const QString &stored)
 QString HashPassword(const QString &password)
 {
     ensureSodium();
+    unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (dorvalPasswordHashCost) {
+        unsigned long long ops = opsLimit;
+        size_t mem = memLimit;
+        if (dorvalPasswordHashCost(&ops, &mem)) {
+            opsLimit = ops;
+            memLimit = mem;
+        }
+    }
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), opsLimit, memLimit) != 0)
         throw PlatformError(QStringLiteral("Out of memory while hashing a password"));
     return QString::fromLatin1(out);
 }

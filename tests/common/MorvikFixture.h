@@ -1,8 +1,10 @@
 #pragma once
 
 // A morvik course folder for one test: a temporary current directory holding "db.mdb" with
-// the program's tables, filled by the test, and the nine windows built on it.
+// the program's tables, filled by the test, and the nine windows built on it. Passwords are
+// hashed at a low cost in the executables that use it.
 
+#include "CheapPasswordHashing.h"
 #include "Dialogs.h"
 #include "MorvikApp.h"
 #include "TempDir.h"

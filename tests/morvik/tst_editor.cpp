@@ -9,6 +9,8 @@
 #include "Unit2.h"
 #include "Unit4.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using Kind = Dialogs::Kind;
@@ -426,9 +428,12 @@ void EditorTest::pendingEditSurvivesHiding()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-// The test runner reads the questions again each time it is shown.
+// The test runner reads the questions again each time it is shown. Its lists hold the rows
+// of the last draw; the seed makes a draw that takes every row.
 void EditorTest::changeReachesTheNextTest()
 {
+    TForm2::SetSeedForTests(7u);
+    const auto unseed = qScopeGuard([] { TForm2::SetSeedForTests(std::nullopt); });
     ScriptedDialogs dialogs;
     MorvikCourse course(kQuestions);
     course.createForms();

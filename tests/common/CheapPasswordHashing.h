@@ -1,0 +1,21 @@
+#pragma once
+
+// Include in exactly one source file of a test executable: from then on HashPassword hashes at
+// libsodium's lowest cost, so that fixtures and windows that hash passwords stay fast. The
+// programs never define the function below and keep the interactive limits.
+// `cheapPasswordHashing = false` goes back to the programs' own cost.
+
+#include <sodium.h>
+
+#include <cstddef>
+
+inline bool cheapPasswordHashing = true;
+
+extern "C" bool dorvalPasswordHashCost(unsigned long long *opsLimit, size_t *memLimit)
+{
+    if (!cheapPasswordHashing)
+        return false;
+    *opsLimit = crypto_pwhash_OPSLIMIT_MIN;
+    *memLimit = crypto_pwhash_MEMLIMIT_MIN;
+    return true;
+}
