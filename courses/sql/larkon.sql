@@ -1,5 +1,5 @@
 -- The larkon demo course database "Ado.mdb": one table per test, named as the test's line
--- in "comit.bin", and the grades table Oc. The program only reads it.
+-- in "comit.bin", and the grades table Oc (the layout is explained in larkon-schema.sql).
 -- Each test row: the question Vopros, the answers Otv1..Otv5 (A..E) and the letter of the
 -- right answer in prav.
 

@@ -1,10 +1,11 @@
 -- The morvik demo course: the discipline's questions, accounts, results and the three
--- lists of materials (tables in morvik-schema.sql). Passwords are stored as hash strings.
+-- lists of materials (tables in morvik-schema.sql). Passwords are written in clear here;
+-- the course-database command stores each one as its hash.
 INSERT INTO Пользователи VALUES
-  ('Vardo', hash_password('dorval'), 'Преподаватель'),
-  ('ivanov', hash_password('ivanov1'), 'ИС-21'),
-  ('petrova', hash_password('petrova1'), 'ИС-21'),
-  ('sidorov', hash_password('sidorov1'), 'ИС-22');
+  ('Vardo', 'dorval', 'Преподаватель'),
+  ('ivanov', 'ivanov1', 'ИС-21'),
+  ('petrova', 'petrova1', 'ИС-21'),
+  ('sidorov', 'sidorov1', 'ИС-22');
 
 INSERT INTO Тесты VALUES
   ('ivanov', 21),
