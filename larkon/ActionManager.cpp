@@ -2,8 +2,10 @@
 
 #include "CustomizeDlg.h"
 #include "Dialogs.h"
+#include "Error.h"
 #include "LarkonControls.h"
 #include "Paths.h"
+#include "TextFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QSaveFile>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -314,10 +315,10 @@ void TActionManager::LoadFromFile()
 
 bool TActionManager::SaveToFile() const
 {
-    QSaveFile file(ResolvePath(CurrentPath(FileName)));
-    const QByteArray bytes = ToJson();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
+    // Replaced whole or left as it was, with no temporary file left behind.
+    try {
+        WriteWholeFile(ResolvePath(CurrentPath(FileName)), ToJson());
+    } catch (const PlatformError &) {
         ShowMessage(QStringLiteral("Unable to save settings"));
         return false;
     }

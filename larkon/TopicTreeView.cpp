@@ -1,7 +1,10 @@
 #include "TopicTreeView.h"
 
+#include "Dialogs.h"
 #include "LarkonControls.h"
+#include "NameRules.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -29,6 +32,21 @@ public:
         if (auto *edit = qobject_cast<QLineEdit *>(editor))
             edit->setValidator(new CaptionValidator(edit));
         return editor;
+    }
+    // A caption that the topic tree file cannot hold, or that would lead the topic's page out
+    // of its folder, is refused with a message; the topic keeps its caption.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            const QString problem = TopicCaptionProblem(edit->text());
+            if (!problem.isEmpty()) {
+                // Shown once the editor has closed, so that the box takes no commit of its own.
+                QMetaObject::invokeMethod(
+                    qApp, [problem] { ShowMessage(problem); }, Qt::QueuedConnection);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 

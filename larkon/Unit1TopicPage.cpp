@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Error.h"
 #include "Guard.h"
+#include "NameRules.h"
 #include "Paths.h"
 #include "TopicTreeView.h"
 #include "WebBrowser.h"
@@ -142,17 +143,17 @@ void TForm1::Action1Execute()
 
 void TForm1::BitBtn1Click()
 {
+    // A name that the file cannot hold is refused before anything changes.
+    const QString text = Edit1->text();
+    const QString problem = CheckBox1->isChecked() ? TestNameProblem(text) : TopicCaptionProblem(text);
+    if (!problem.isEmpty()) {
+        ShowMessage(problem);
+        return;
+    }
     if (CheckBox1->isChecked()) {
-        const QString name = Edit1->text();
-        changeTestList([&] { ComboBox1->addItem(name); });
+        changeTestList([&] { ComboBox1->addItem(text); });
     } else {
-        const QString caption = Edit1->text();
-        // Leading blanks and tabs would be read back from "it.dat" as depth.
-        if (!TTreeView::CaptionKeepsDepth(caption)) {
-            ShowMessage(QStringLiteral("Название раздела не может начинаться с пробела или табуляции!"));
-            return;
-        }
-        TreeView1->AddTopic(caption);
+        TreeView1->AddTopic(text);
         writeTreeFile();
         Edit1->clear();
     }

@@ -2,13 +2,15 @@
 
 #include "Error.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +114,25 @@ QByteArray EncodeWin1251(const QString &text, const QString &file)
     return out;
 }
 
+qsizetype FirstNonWin1251(const QString &text)
+{
+    Converter conv("CP1251", "UTF-8");
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (character.front().unicode() >= 0x80 && character.front() != QChar(kUnassignedChar)) {
+            const QByteArray utf8 = character.toUtf8();
+            const char *in = utf8.constData();
+            size_t left = size_t(utf8.size());
+            QByteArray out;
+            if (!conv.run(in, left, out))
+                return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
 QStringList SplitTextLines(const QString &text)
 {
     QStringList lines;
@@ -162,6 +183,86 @@ QByteArray ReadWholeFile(const QString &path)
     return bytes;
 }
 
+namespace {
+
+// Letters of the random part of a temporary file's name, as the program and Qt's save files
+// make them.
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// A name made of the file's name, a dot and six letters of both cases: the temporary file of
+// an earlier write of that file that did not end (the program was killed). A name of one case
+// only ("it.dat.backup") is the user's and stays.
+bool isLeftOverName(const QString &name, const QString &fileName)
+{
+    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName) || name[fileName.size()] != QLatin1Char('.'))
+        return false;
+    bool lower = false;
+    bool upper = false;
+    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
+        if (!isAsciiLetter(name[i]))
+            return false;
+        (name[i].isLower() ? lower : upper) = true;
+    }
+    return lower && upper;
+}
+
+void removeLeftOvers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    const QString fileName = target.fileName();
+    for (const QFileInfo &entry :
+         dir.entryInfoList({fileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.isSymLink() && isLeftOverName(entry.fileName(), fileName))
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+// A new temporary file beside the target, named as removeLeftOvers recognises it.
+int createTemporary(const QString &path, QByteArray &tempName, mode_t mode)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray suffix(6, 'a');
+        for (int i = 0; i < 6; ++i)
+            suffix[i] = letters[QRandomGenerator::global()->bounded(52)];
+        // One lower-case and one upper-case letter at least.
+        suffix[0] = letters[QRandomGenerator::global()->bounded(26)];
+        suffix[1] = letters[26 + QRandomGenerator::global()->bounded(26)];
+        tempName = QFile::encodeName(path) + '.' + suffix;
+        int fd;
+        do {
+            fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
 void WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
     // A file that may not be written is refused as it would be when opened for writing,
@@ -170,16 +271,36 @@ void WriteWholeFile(const QString &path, const QByteArray &bytes)
     if (QFileInfo::exists(path) && ::access(name.constData(), W_OK) != 0)
         throw createError(path, systemReason(errno));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw createError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw createError(path, reason);
+    // A link is followed: the file it leads to is replaced, the link stays.
+    QString target = path;
+    QFileInfo info(target);
+    for (int depth = 0; depth < 32 && info.isSymLink(); ++depth) {
+        target = info.symLinkTarget();
+        info.setFile(target);
     }
-    if (!file.commit())
-        throw createError(path, file.errorString());
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+
+    QByteArray tempName;
+    const int fd = createTemporary(target, tempName, exists ? (old.st_mode & 07777) : 0666);
+    if (fd < 0)
+        throw createError(path, systemReason(errno));
+    bool ok = writeAll(fd, bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tempName.constData());
+        throw createError(path, systemReason(err));
+    }
+    removeLeftOvers(target);
 }
 
 QStringList LoadStringList(const QString &path)

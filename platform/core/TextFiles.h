@@ -32,14 +32,21 @@ using TopicTree = std::vector<TopicNode>;
 QString DecodeWin1251(const QByteArray &bytes);
 QByteArray EncodeWin1251(const QString &text, const QString &file);
 
+// The position of the first character of the text that Windows-1251 cannot hold, or -1.
+qsizetype FirstNonWin1251(const QString &text);
+
 // The lines of a text by the reading rules above (text up to the first NUL).
 QStringList SplitTextLines(const QString &text);
 
 // The whole file as bytes. A file that cannot be opened or read raises
 // "Cannot open file "<path>". <system's reason>".
 QByteArray ReadWholeFile(const QString &path);
-// Replaces the file whole with these bytes. "Cannot create file "<path>". <reason>" when the
-// file cannot be made or written; the old file then stays as it was.
+// Replaces the file whole with these bytes: they go to a new file beside it (the file's name, a
+// dot and six letters), which takes the old one's place and permissions only when complete.
+// "Cannot create file "<path>". <the system's reason>" when the file cannot be made, written
+// or put in place; the old file then stays as it was and the new one is removed. A successful
+// write also removes the temporary files that an earlier write of the same file left behind
+// when the program was killed (six letters of both cases after the dot).
 void WriteWholeFile(const QString &path, const QByteArray &bytes);
 
 // The test list: every line of the file, empty ones and leading blanks included, unchanged.

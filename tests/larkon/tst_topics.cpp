@@ -24,6 +24,9 @@
 #include <QWebEngineView>
 #include <QWebEngineHistory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using Report = QPair<int, bool>;
@@ -289,14 +292,14 @@ private slots:
         QTest::addColumn<bool>("pasted");  // else typed key by key
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("typed text") << false << "Жаңа атау"
-                                    << "Жаңа атау";
+        QTest::newRow("typed text") << false << "Жана атау"
+                                    << "Жана атау";
         QTest::newRow("typed leading blank is refused") << false << " x"
                                                         << "x";
         QTest::newRow("typed inner and trailing blanks kept") << false << "a b "
                                                               << "a b ";
-        QTest::newRow("pasted text") << true << "Жаңа атау"
-                                     << "Жаңа атау";
+        QTest::newRow("pasted text") << true << "Жана атау"
+                                     << "Жана атау";
         QTest::newRow("pasted leading blank is refused") << true << " x"
                                                          << "Деректер базасы";
         QTest::newRow("pasted leading tab is refused") << true << "\tx"
@@ -589,6 +592,187 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), typed);
     }
 
+    // Names that "it.dat" or "comit.bin" cannot hold, or that would lead a topic's page out of
+    // the folder "Info", are refused before anything changes; the next change works as usual.
+    void namesTheFilesCannotHold_data()
+    {
+        QTest::addColumn<QString>("way");  // "topic", "test" or "edit in place"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");  // empty: taken
+        const QString topicWord = QStringLiteral("Название раздела");
+        const QString testWord = QStringLiteral("Название теста");
+        const QString codePage = QStringLiteral(
+            " не может содержать символ «%1» (%2): его нельзя записать в "
+            "кодировке Windows-1251!");
+        const QString lineBreak = QStringLiteral(" не может содержать возврат каретки (U+000D)!");
+        const QString dots = topicWord + QStringLiteral(" не может содержать «..»!");
+        QTest::newRow("topic: Kazakh қ") << "topic"
+                                         << "Тақырып" << topicWord + codePage.arg("қ", "U+049B");
+        QTest::newRow("topic: Kazakh Ө") << "topic"
+                                         << "Өлшем" << topicWord + codePage.arg("Ө", "U+04E8");
+        QTest::newRow("topic: pasted two lines") << "topic"
+                                                 << "Бірінші\r\nЕкінші" << topicWord + lineBreak;
+        QTest::newRow("topic: line feed") << "topic"
+                                          << "a\nb" << topicWord + " не может содержать перевод строки (U+000A)!";
+        QTest::newRow("topic: other control character")
+            << "topic" << QStringLiteral("a") + QChar(0x1B)
+            << topicWord + " не может содержать управляющий символ (U+001B)!";
+        QTest::newRow("topic: out of the folder") << "topic"
+                                                  << "../../x" << dots;
+        QTest::newRow("topic: slash") << "topic"
+                                      << "a/b" << topicWord + " не может содержать символ «/»!";
+        QTest::newRow("topic: backslash") << "topic"
+                                          << "a\\b" << topicWord + " не может содержать символ «\\»!";
+        QTest::newRow("topic: leading blank")
+            << "topic"
+            << " Тема" << QStringLiteral("Название раздела не может начинаться с пробела или табуляции!");
+        QTest::newRow("topic: empty is taken") << "topic"
+                                               << ""
+                                               << "";
+        QTest::newRow("test: Kazakh ә") << "test"
+                                        << "Тест ә" << testWord + codePage.arg("ә", "U+04D9");
+        QTest::newRow("test: pasted two lines") << "test"
+                                                << "Тест\r\n2" << testWord + lineBreak;
+        QTest::newRow("test: tab") << "test"
+                                   << "Тест\t2" << testWord + " не может содержать табуляцию (U+0009)!";
+        QTest::newRow("test: leading blank is taken") << "test"
+                                                      << " Тест"
+                                                      << "";
+        QTest::newRow("test: slashes and dots are taken") << "test"
+                                                          << "../a\\b"
+                                                          << "";
+        QTest::newRow("edit in place: Kazakh қ") << "edit in place"
+                                                 << "Тақырып" << topicWord + codePage.arg("қ", "U+049B");
+        QTest::newRow("edit in place: pasted two lines") << "edit in place"
+                                                         << "Бір\r\nЕкі" << topicWord + lineBreak;
+        QTest::newRow("edit in place: out of the folder") << "edit in place"
+                                                          << "../../x" << dots;
+        QTest::newRow("edit in place: Russian is taken") << "edit in place"
+                                                         << "Новая тема"
+                                                         << "";
+    }
+    void namesTheFilesCannotHold()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        LarkonCourse course;
+        course.createForms();
+        openMainWindow();
+        const QByteArray tree = course.read("it.dat");
+        const QByteArray list = course.read("comit.bin");
+        const QStringList names = LarkonCourse::testNames();
+
+        QTreeWidgetItem *edited = topic(QStringLiteral("Деректер базасы"));
+        if (way == QLatin1String("edit in place")) {
+            Form1->TreeView1->setCurrentItem(edited);
+            Form1->TreeView1->editItem(edited);
+            auto *editor = Form1->TreeView1->viewport()->findChild<QLineEdit *>();
+            QVERIFY(editor);
+            editor->selectAll();
+            QApplication::clipboard()->setText(text);
+            editor->paste();
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!Form1->TreeView1->viewport()->findChild<QLineEdit *>());
+            QTRY_COMPARE(course.dialogs.shown.size(), message.isEmpty() ? 0 : 1);
+        } else {
+            addThroughEditBar(text, way == QLatin1String("test"));
+        }
+
+        if (message.isEmpty()) {
+            QCOMPARE(course.dialogs.shown.size(), 0);
+            if (way == QLatin1String("edit in place"))
+                QCOMPARE(edited->text(0), text);
+            else if (way == QLatin1String("test"))
+                QCOMPARE(comboItems(), names + QStringList{text});
+            else
+                QCOMPARE(treeShape(), kFullTree + QStringList{"0:" + text});
+            return;
+        }
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::Message), QStringList{message});
+        QCOMPARE(course.dialogs.shown.size(), 1);
+        QCOMPARE(course.dialogs.shown.first().caption, LarkonTitle());
+        QCOMPARE(treeShape(), kFullTree);
+        QCOMPARE(comboItems(), names);
+        QCOMPARE(course.read("it.dat"), tree);
+        QCOMPARE(course.read("comit.bin"), list);
+        if (way != QLatin1String("edit in place"))
+            QCOMPARE(Form1->Edit1->text(), text);
+
+        // Later changes are written as usual.
+        course.dialogs.shown.clear();
+        addThroughEditBar(QStringLiteral("Тема"), false);
+        addThroughEditBar(QStringLiteral("Тест 3"), true);
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(course.read("it.dat"), cp1251Lines(kTreeLines + QStringList{"Тема"}));
+        QCOMPARE(course.read("comit.bin"), cp1251Lines(names + QStringList{"Тест 3"}));
+    }
+
+    // A write that fails leaves the old file, no temporary file, and a box with the system's
+    // reason; a temporary file that a killed program left goes with the next write.
+    void failedWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("failure");  // "folder" in place of the file, or "size limit"
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("it.dat, folder in its place") << "it.dat"
+                                                     << "folder"
+                                                     << "Is a directory";
+        QTest::newRow("it.dat, write fails") << "it.dat"
+                                             << "size limit"
+                                             << "File too large";
+        QTest::newRow("comit.bin, write fails") << "comit.bin"
+                                                << "size limit"
+                                                << "File too large";
+    }
+    void failedWriteKeepsOldFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        LarkonCourse course;
+        course.put(file + ".SNcWMM", "left by a killed program");
+        course.createForms();
+        openMainWindow();
+        if (failure == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(course.path(file)));
+            QVERIFY(QDir(course.dir.path()).mkdir(file));
+        }
+        const QByteArray old = course.read(file);
+        const QStringList entries = QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        // A new name long enough to pass the limit.
+        const QString name = QString(200, QLatin1Char('x'));
+        const bool test = file == QLatin1String("comit.bin");
+
+        if (failure == QLatin1String("size limit")) {
+            rlimit saved{};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 150;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+            addThroughEditBar(name, test);
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        } else {
+            addThroughEditBar(name, test);
+        }
+
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::Error),
+                 QStringList{QStringLiteral("Cannot create file \"%1\". %2").arg(course.path(file), reason)});
+        QCOMPARE(course.read(file), old);
+        QCOMPARE(QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+
+        // The next write that succeeds takes the left-over file away.
+        if (failure == QLatin1String("folder"))
+            QVERIFY(QDir(course.dir.path()).rmdir(file));
+        course.dialogs.shown.clear();
+        addThroughEditBar(QStringLiteral("Тема"), test);
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QVERIFY(!QFile::exists(course.path(file + ".SNcWMM")));
+        QVERIFY(course.read(file).endsWith(EncodeWin1251(QStringLiteral("Тема\r\n"), file)));
+    }
+
     void deleteTestName_data()
     {
         QTest::addColumn<QString>("typed");
@@ -771,9 +955,6 @@ private slots:
         QTest::newRow("deleting a topic") << "it.dat"
                                           << "delete topic"
                                           << "" << names << deleted;
-        QTest::newRow("character outside the code page") << ""
-                                                         << "test"
-                                                         << "Тест ә" << names + QStringList{"Тест ә"} << kFullTree;
     }
     void unwritableFile()
     {
