@@ -235,6 +235,7 @@ int main(int argc, char **argv)
         return true;
     };
 
+    const std::string loadBefore = loadLine();
     std::vector<double> reportMs, reportFloor, allMs, allFloor;
     long resultRows = 0, questionRows = 0;
     const double coldReports = coldStepAndCopy(file, cache, "select * from Тесты", resultRows);
@@ -254,12 +255,12 @@ int main(int argc, char **argv)
     if (std::min(minimum(reportMs), minimum(allMs)) < 0 || !check())
         return 1;
 
-    std::printf("\nload: %s\n\n", loadLine().c_str());
+    std::printf("\nload before: %s\n\n", loadBefore.c_str());
     std::printf("page cache of the program's connection: cache_size %d\n", cache);
     report("reports command, privileged account -> results window painted", firstReports, coldReports, reportMs,
            reportFloor, resultRows);
     report("test editor \"Все записи\" -> first question painted", firstAll, coldAll, allMs, allFloor, questionRows);
-    std::printf("\nload: %s\n", loadLine().c_str());
+    std::printf("\nload after:  %s\n", loadLine().c_str());
 
     Form8->Close();
     Form4->Close();

@@ -10,7 +10,7 @@
 //                   printing) without starting them
 //   morvik          on a copy of the demo course, until its login window (431 x 150) maps
 //   morvik          on a big course (100,000 questions, 10,000 accounts, 100,000 results), same
-//   larkon          on a copy of the demo course, until its first window (the splash) maps
+//   larkon          on a copy of the demo course, until its splash (649 x 514) maps
 // Each figure is printed as median and min beside its floor, with their ratios.
 //
 // With DISPLAY unset, an Xvfb of its own is started on a free display number and stopped at the
@@ -218,7 +218,8 @@ private:
 };
 
 struct Program {
-    // `width` x `height`: the window waited for; 0 x 0: the first window mapped.
+    // `width` x `height`: the window waited for; 0 x 0: the first window mapped. A window of
+    // another size mapped first (an error box) is named in the report.
     Program(const char *label, std::string exe, QString dir, int width = 0, int height = 0)
         : label(label), exe(std::move(exe)), dir(std::move(dir)), width(width), height(height)
     {
@@ -295,7 +296,8 @@ bool runOnce(XServer &x, Program &p, const std::vector<std::string> &env, bool k
             ms = msSince(t0);
             kb = peakKb(pid);
             found = true;
-            p.timedWindow = std::to_string(width) + "x" + std::to_string(height);
+            p.timedWindow = std::to_string(width) + "x" + std::to_string(height) +
+                            (seen.empty() ? std::string() : ", mapped after" + seen);
         } else {
             seen += " " + std::to_string(width) + "x" + std::to_string(height);
         }
@@ -385,9 +387,10 @@ int main(int argc, char **argv)
     Program floorModules{"floor: same Qt modules", FLOOR_MODULES_EXE, work.path()};
     Program morvikDemo{"morvik -> login, demo course", MORVIK_EXE, demo, 431, 150};
     Program morvikBig{"morvik -> login, big course", MORVIK_EXE, big, 431, 150};
-    Program larkonSplash{"larkon -> splash, demo course", LARKON_EXE, larkon};
+    Program larkonSplash{"larkon -> splash, demo course", LARKON_EXE, larkon, 649, 514};
     std::vector<Program *> all{&floorWidgets, &floorModules, &morvikDemo, &morvikBig, &larkonSplash};
 
+    const std::string loadBefore = loadLine();
     bool ok = true;
     for (int round = 0; ok && round <= runs; ++round)  // round 0 warms the caches and is not kept
         for (Program *p : all)
@@ -396,7 +399,7 @@ int main(int argc, char **argv)
     if (!ok)
         return 1;
 
-    std::printf("\nload: %s\n\n", loadLine().c_str());
+    std::printf("\nload before: %s\n\n", loadBefore.c_str());
     for (Program *p : all)
         printTime(*p);
     std::printf("\nratios (median and min, each beside its floor):\n");
@@ -414,6 +417,6 @@ int main(int argc, char **argv)
     std::printf("  morvik, big course     %8.1f MB   big - demo = %+.1f MB   target <= 30 MB  %s\n", bigMb,
                 bigMb - demoMb, bigMb - demoMb <= 30 ? "met" : "NOT MET");
     std::printf("  larkon                 %8.1f MB\n", median(megabytes(larkonSplash.kb)));
-    std::printf("\nload: %s\n", loadLine().c_str());
+    std::printf("\nload after:  %s\n", loadLine().c_str());
     return 0;
 }
