@@ -5,10 +5,11 @@
 //               floor: "select * from Тесты" stepped through SQLite, every value's bytes copied
 //   all rows    the test editor's "Все записи" clicked until the question field is painted with
 //               the first question; floor: "select * from БДТест" stepped the same way
-// The floors run on the program's own connection, so they share its page cache; they and the
-// windows' commands are alternated and measured warm. The first command after start-up is
-// measured once, beside a cold floor: the same stepping on a new connection with the page cache
-// size of the program's one, just before (the file itself is in the system's cache for both).
+// The floor is run on the program's own connection, so that both share its page cache, warm;
+// floors and commands alternate. The first command after start-up is measured on a new start
+// each run and set beside the same warm floor; a cold floor (the same stepping on a new
+// connection given the page cache size of the program's one, run just before that first
+// command; the file itself is in the system's cache for both) is shown for information.
 //
 //   bench_morvik_windows [runs]     default 7 (offscreen unless QT_QPA_PLATFORM says otherwise)
 
@@ -147,17 +148,31 @@ const char *verdict(double ratio)
     return ratio <= 1.5 ? "met" : "NOT MET";
 }
 
-void report(const char *what, double first, double coldFloor, const std::vector<double> &ms,
-            const std::vector<double> &floor, long floorRows)
+void times(const char *what, const std::vector<double> &ms)
+{
+    std::printf("  %-36s median %8.2f ms   min %8.2f ms\n", what, median(ms), minimum(ms));
+}
+
+// The figure beside the warm floor, against the target.
+void ratio(const char *what, const std::vector<double> &ms, const std::vector<double> &floor)
 {
     const double r = median(ms) / median(floor);
-    std::printf("%s (%ld rows)\n", what, floorRows);
-    std::printf("  first after start-up %8.2f ms, cold floor %8.2f ms = %5.2f x   target 1.5 x: %s\n", first, coldFloor,
-                first / coldFloor, verdict(first / coldFloor));
-    std::printf("  window  median %8.2f ms   min %8.2f ms\n", median(ms), minimum(ms));
-    std::printf("  floor   median %8.2f ms   min %8.2f ms\n", median(floor), minimum(floor));
-    std::printf("  ratio   median %5.2f x   min %5.2f x   target 1.5 x: %s\n", r, minimum(ms) / minimum(floor),
+    std::printf("  %-36s median %5.2f x   min %5.2f x   target 1.5 x: %s\n", what, r, minimum(ms) / minimum(floor),
                 verdict(r));
+}
+
+void report(const char *what, long rows, const std::vector<double> &first, const std::vector<double> &coldFloor,
+            const std::vector<double> &ms, const std::vector<double> &floor)
+{
+    std::printf("%s, %ld rows, %zu runs\n", what, rows, ms.size());
+    times("floor, warm (program's connection)", floor);
+    times("floor, cold (new connection)", coldFloor);
+    times("first command after start-up", first);
+    times("later commands", ms);
+    ratio("first command / warm floor", first, floor);
+    ratio("later commands / warm floor", ms, floor);
+    std::printf("  %-36s median %5.2f x   (information)\n", "first command / cold floor",
+                median(first) / median(coldFloor));
     std::fflush(stdout);
 }
 
@@ -203,18 +218,18 @@ int main(int argc, char **argv)
     QDir::setCurrent(folder);
     SetApplicationTitle(MorvikTitle());
     ScriptedDialogs dialogs;  // any message or error is recorded, not shown
-    CreateMorvikForms();
-    // The privileged account signed in: the title panel holds the Current login.
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
-    Form8->Show();
-    Form4->Show();
-    QCoreApplication::processEvents();
-
-    Form1->ADOConnection1->Open();
-    sqlite3 *db = Form1->ADOConnection1->handle();
-    const int cache = cacheSize(db);
     const QString file = folder + QStringLiteral("/db.mdb");
 
+    // The program started and the privileged account signed in (the title panel holds the
+    // Current login), with the test menu and the editor on screen.
+    const auto start = [] {
+        CreateMorvikForms();
+        Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+        Form8->Show();
+        Form4->Show();
+        QCoreApplication::processEvents();
+        Form1->ADOConnection1->Open();
+    };
     const auto reports = [] {
         Form6->Close();
         QCoreApplication::processEvents();
@@ -225,7 +240,9 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         return timeToPaint(Form4->sDBMemo1->viewport(), [] { Form4->sButton2->click(); });
     };
-    const auto check = [&]() -> bool {
+    const auto check = [&](const std::vector<double> &a, const std::vector<double> &b) -> bool {
+        if (std::min(minimum(a), minimum(b)) < 0)
+            return fail("a window was not painted");
         if (!dialogs.shown.empty())
             return fail("a message was shown");
         if (!Form6->isVisible() || Form6->DBGrid1->model()->rowCount() < 100000)
@@ -236,15 +253,29 @@ int main(int argc, char **argv)
     };
 
     const std::string loadBefore = loadLine();
-    std::vector<double> reportMs, reportFloor, allMs, allFloor;
     long resultRows = 0, questionRows = 0;
-    const double coldReports = coldStepAndCopy(file, cache, "select * from Тесты", resultRows);
-    const double firstReports = reports();
-    const double coldAll = coldStepAndCopy(file, cache, "select * from БДТест", questionRows);
-    const double firstAll = allRows();
-    if (firstReports < 0 || firstAll < 0 || !check())
-        return 1;
-    stepAndCopy(db, "select * from Тесты", resultRows);  // warms the floor
+    int cache = 0;
+
+    // The first command after start-up, each run on a new start (a new connection, its page
+    // cache empty), beside the floor on a new connection of the same cache size.
+    std::vector<double> firstReports, coldReports, firstAll, coldAll;
+    for (int r = 0; r < runs; ++r) {
+        start();
+        cache = cacheSize(Form1->ADOConnection1->handle());
+        coldReports.push_back(coldStepAndCopy(file, cache, "select * from Тесты", resultRows));
+        firstReports.push_back(reports());
+        coldAll.push_back(coldStepAndCopy(file, cache, "select * from БДТест", questionRows));
+        firstAll.push_back(allRows());
+        if (!check(firstReports, firstAll))
+            return 1;
+        if (r + 1 < runs)
+            DestroyMorvikForms();
+    }
+
+    // Later commands, warm, beside the floor on the program's own connection.
+    sqlite3 *db = Form1->ADOConnection1->handle();
+    std::vector<double> reportMs, reportFloor, allMs, allFloor;
+    stepAndCopy(db, "select * from Тесты", resultRows);
     stepAndCopy(db, "select * from БДТест", questionRows);
     for (int r = 0; r < runs; ++r) {
         reportFloor.push_back(stepAndCopy(db, "select * from Тесты", resultRows));
@@ -252,14 +283,14 @@ int main(int argc, char **argv)
         allFloor.push_back(stepAndCopy(db, "select * from БДТест", questionRows));
         allMs.push_back(allRows());
     }
-    if (std::min(minimum(reportMs), minimum(allMs)) < 0 || !check())
+    if (!check(reportMs, allMs))
         return 1;
 
     std::printf("\nload before: %s\n\n", loadBefore.c_str());
     std::printf("page cache of the program's connection: cache_size %d\n", cache);
-    report("reports command, privileged account -> results window painted", firstReports, coldReports, reportMs,
-           reportFloor, resultRows);
-    report("test editor \"Все записи\" -> first question painted", firstAll, coldAll, allMs, allFloor, questionRows);
+    report("reports command, privileged account -> results window painted", resultRows, firstReports, coldReports,
+           reportMs, reportFloor);
+    report("test editor \"Все записи\" -> first question painted", questionRows, firstAll, coldAll, allMs, allFloor);
     std::printf("\nload after:  %s\n", loadLine().c_str());
 
     Form8->Close();
