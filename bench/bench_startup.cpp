@@ -290,10 +290,11 @@ bool runOnce(XServer &x, Program &p, const std::vector<std::string> &env, bool k
     long kb = 0;
     xcb_window_t w = 0;
     while (!found && x.nextMap(w, giveUp)) {
+        const double at = msSince(t0);
         int width = 0, height = 0;
         const bool sized = x.size(w, width, height);
         if (!p.width || (sized && width == p.width && height == p.height)) {
-            ms = msSince(t0);
+            ms = at;
             kb = peakKb(pid);
             found = true;
             p.timedWindow = std::to_string(width) + "x" + std::to_string(height) +
