@@ -47,8 +47,11 @@ public:
     ~LarkonCourse()
     {
         DestroyLarkonForms();
+        closeDatabase();
         qunsetenv("LARKON_DB_PASSWORD");
     }
+    LarkonCourse(const LarkonCourse &) = delete;
+    LarkonCourse &operator=(const LarkonCourse &) = delete;
 
     QString path(const QString &name) const { return dir.file(name); }
 
@@ -74,15 +77,13 @@ public:
             qFatal("cannot write fon.jpg");
     }
 
-    // "Ado.mdb" with one test table and the grades table, encrypted with `key`.
-    void makeDatabase(const QString &key) const
+    // "Ado.mdb" with one test table and the grades table, encrypted with `key`. The fixture
+    // keeps its connection, keyed once, for the statements that follow.
+    void makeDatabase(const QString &key)
     {
+        closeDatabase();
         QFile::remove(path(QStringLiteral("Ado.mdb")));
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("Ado.mdb"))).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        const QByteArray k = key.toUtf8();
-        sqlite3_key(db, k.constData(), int(k.size()));
+        sqlite3 *db = connection(key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         const char *sql =
             "CREATE TABLE \"Тест 1\" (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
             "INSERT INTO \"Тест 1\" VALUES ('Q', 'a1', 'a2', 'a3', 'a4', 'a5', 'A');"
@@ -92,21 +93,16 @@ public:
         if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err);
             sqlite3_free(err);
-            sqlite3_close(db);
+            closeDatabase();
             qFatal("%s", qPrintable(msg));
         }
-        sqlite3_close(db);
     }
 
     // Runs one statement on "Ado.mdb" (made with the default key), with its "?" parameters
     // bound in order; an invalid QVariant binds Null.
-    void execSql(const QString &sql, const QVariantList &params = {}) const
+    void execSql(const QString &sql, const QVariantList &params = {})
     {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("Ado.mdb"))).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr);
-        const QByteArray k = defaultKey().toUtf8();
-        sqlite3_key(db, k.constData(), int(k.size()));
+        sqlite3 *db = connection(defaultKey(), SQLITE_OPEN_READWRITE);
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr);
@@ -127,13 +123,12 @@ public:
             rc = sqlite3_step(st);
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
-        sqlite3_close(db);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             qFatal("%s: %s", qPrintable(sql), qPrintable(msg));
     }
 
     // A test table: each row Vopros, Otv1 ... Otv5 and prav (an invalid QVariant is Null).
-    void addTestTable(const QString &name, const QList<QVariantList> &rows) const
+    void addTestTable(const QString &name, const QList<QVariantList> &rows)
     {
         const QString table =
             QStringLiteral("\"%1\"").arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")));
@@ -145,7 +140,7 @@ public:
     }
 
     // The grades table Oc holding this one row.
-    void setGrades(const QVariant &udo, const QVariant &hor, const QVariant &otl) const
+    void setGrades(const QVariant &udo, const QVariant &hor, const QVariant &otl)
     {
         execSql(QStringLiteral("DELETE FROM Oc"));
         execSql(QStringLiteral("INSERT INTO Oc VALUES (?, ?, ?)"), {udo, hor, otl});
@@ -162,4 +157,30 @@ public:
 
     TempCourseDir dir;
     ScriptedDialogs dialogs;
+
+private:
+    // The fixture's connection to "Ado.mdb", keyed with `key`: deriving the key from the
+    // password is the costly step, so it is done once per connection, not per statement.
+    sqlite3 *connection(const QString &key, int flags)
+    {
+        if (db_ && dbKey_ == key)
+            return db_;
+        closeDatabase();
+        if (sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("Ado.mdb"))).constData(), &db_, flags, nullptr) !=
+            SQLITE_OK)
+            qFatal("cannot open Ado.mdb: %s", sqlite3_errmsg(db_));
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(db_, k.constData(), int(k.size()));
+        dbKey_ = key;
+        return db_;
+    }
+    void closeDatabase()
+    {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        dbKey_.clear();
+    }
+
+    sqlite3 *db_ = nullptr;
+    QString dbKey_;
 };
