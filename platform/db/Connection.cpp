@@ -70,7 +70,10 @@ QString connectionValue(const QString &cs, const QString &key)
     return QString();
 }
 
-PlatformError cannotOpen() { return PlatformError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN))); }
+PlatformError cannotOpen()
+{
+    return PlatformError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+}
 
 // The engine's message about a connection that failed to open; the connection is closed.
 PlatformError closedWithError(sqlite3 *db)
@@ -87,7 +90,10 @@ TADOConnection::TADOConnection(QObject *owner, const QString &name) : QObject(ow
     setObjectName(name);
 }
 
-TADOConnection::~TADOConnection() { Close(); }
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
 
 QString TADOConnection::dataSource() const
 {

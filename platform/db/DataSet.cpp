@@ -5,7 +5,10 @@ using namespace dbengine;
 // ---------------------------------------------------------------------------------------
 // TField
 
-QString TField::FieldName() const { return ds_->columns_.value(index_); }
+QString TField::FieldName() const
+{
+    return ds_->columns_.value(index_);
+}
 
 QVariant TField::Value() const
 {
@@ -58,12 +61,107 @@ TADOConnection *TDataSet::connectionForUse()
     return Connection;
 }
 
+struct TDataSet::Shape {
+    QStringList columns;
+    QVector<quint8> affinity;
+    bool modifiable = false;
+    QString writeDb, writeTable, rowidName;
+};
+
 void TDataSet::Open()
 {
     if (Active())
         return;
     checkCanOpen();
-    readRows(false);
+    sqlite3 *db = connectionForUse()->handle();
+    Stmt st;
+    prepare(db, selectText(), st);
+    Shape shape = describe(st);
+
+    // The filter in force applies to the columns; one that cannot apply refuses the opening.
+    const QStringList oldColumns = columns_;
+    columns_ = shape.columns;
+    FilterExpr filter;
+    if (filtered_) {
+        filter = parseFilter(Filter);
+        if (!filter.valid) {
+            columns_ = oldColumns;
+            throw PlatformError(QString::fromLatin1(kBadFilter));
+        }
+    }
+    filter_ = filter;
+    affinity_ = shape.affinity;
+    canModify_ = shape.modifiable;
+    writeDb_ = shape.writeDb;
+    writeTable_ = shape.writeTable;
+    rowidName_ = shape.rowidName;
+    openParams_ = selectParams();
+    rowsRead_ = false;
+    dropPending();
+    visible_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    setState(TDataSetState::dsBrowse);
+    emit dataChanged();
+    emit currentChanged();
+}
+
+TDataSet::Shape TDataSet::describe(sqlite3_stmt *st) const
+{
+    sqlite3 *db = sqlite3_db_handle(st);
+    Shape shape;
+    const int ncol = st ? sqlite3_column_count(st) : 0;
+    if (ncol == 0)
+        throw dataSetError(Name, QStringLiteral("CommandText does not return a result set"));
+    shape.columns.reserve(ncol);
+    shape.affinity.reserve(ncol);
+    for (int i = 0; i < ncol; ++i) {
+        shape.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+        shape.affinity.append(affinityOf(sqlite3_column_decltype(st, i)));
+    }
+
+    // Write-back needs every column to come straight from the one base table, and a rowid.
+    const QString base = baseTable();
+    const char *table0 = sqlite3_column_table_name(st, 0);
+    const char *db0 = sqlite3_column_database_name(st, 0);
+    if (base.isEmpty() || !table0 || !db0 || QString::fromUtf8(table0).compare(base, Qt::CaseInsensitive) != 0)
+        return shape;
+    for (int i = 0; i < ncol; ++i) {
+        const char *t = sqlite3_column_table_name(st, i);
+        const char *d = sqlite3_column_database_name(st, i);
+        const char *o = sqlite3_column_origin_name(st, i);
+        if (!(t && d && o && qstrcmp(t, table0) == 0 && qstrcmp(d, db0) == 0 &&
+              qstrcmp(o, sqlite3_column_name(st, i)) == 0))
+            return shape;
+    }
+    shape.writeDb = QString::fromUtf8(db0);
+    shape.writeTable = QString::fromUtf8(table0);
+    for (const char *candidate : {"rowid", "_rowid_", "oid"}) {
+        const QString name = QString::fromLatin1(candidate);
+        if (!shape.columns.contains(name, Qt::CaseInsensitive)) {
+            shape.rowidName = name;
+            break;
+        }
+    }
+    if (!shape.rowidName.isEmpty()) {
+        // A table without rowid cannot be written back.
+        Stmt probe;
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2.%3 LIMIT 0")
+                                   .arg(shape.rowidName, quoteIdent(shape.writeDb), quoteIdent(shape.writeTable))
+                                   .toUtf8();
+        shape.modifiable = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &probe.p, nullptr) == SQLITE_OK;
+    }
+    return shape;
+}
+
+void TDataSet::firstRead()
+{
+    try {
+        readRows(false);
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void TDataSet::readRows(bool keepPosition)
@@ -71,55 +169,13 @@ void TDataSet::readRows(bool keepPosition)
     sqlite3 *db = connectionForUse()->handle();
     Stmt st;
     prepare(db, selectText(), st);
-    const int ncol = st.p ? sqlite3_column_count(st) : 0;
-    if (ncol == 0)
-        throw dataSetError(Name, QStringLiteral("CommandText does not return a result set"));
-    bindNamed(st, selectParams());
+    Shape shape = describe(st);
+    // The first read takes the parameter values of the opening, a reread the ones now given.
+    bindNamed(st, keepPosition ? selectParams() : openParams_);
 
-    QStringList columns;
-    columns.reserve(ncol);
-    for (int i = 0; i < ncol; ++i)
-        columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
-
-    // Write-back needs every column to come straight from the one base table, and a rowid.
-    bool modifiable = false;
-    QString writeDb, writeTable, rowidName;
-    const QString base = baseTable();
-    const char *table0 = sqlite3_column_table_name(st, 0);
-    const char *db0 = sqlite3_column_database_name(st, 0);
-    if (!base.isEmpty() && table0 && db0 && QString::fromUtf8(table0).compare(base, Qt::CaseInsensitive) == 0) {
-        modifiable = true;
-        for (int i = 0; i < ncol && modifiable; ++i) {
-            const char *t = sqlite3_column_table_name(st, i);
-            const char *d = sqlite3_column_database_name(st, i);
-            const char *o = sqlite3_column_origin_name(st, i);
-            modifiable = t && d && o && qstrcmp(t, table0) == 0 && qstrcmp(d, db0) == 0 &&
-                         qstrcmp(o, sqlite3_column_name(st, i)) == 0;
-        }
-        if (modifiable) {
-            writeDb = QString::fromUtf8(db0);
-            writeTable = QString::fromUtf8(table0);
-            modifiable = false;
-            for (const char *candidate : {"rowid", "_rowid_", "oid"}) {
-                const QString name = QString::fromLatin1(candidate);
-                if (!columns.contains(name, Qt::CaseInsensitive)) {
-                    rowidName = name;
-                    break;
-                }
-            }
-            if (!rowidName.isEmpty()) {
-                // A table without rowid cannot be written back.
-                Stmt probe;
-                const QByteArray sql = QStringLiteral("SELECT %1 FROM %2.%3 LIMIT 0")
-                                           .arg(rowidName, quoteIdent(writeDb), quoteIdent(writeTable))
-                                           .toUtf8();
-                modifiable = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &probe.p, nullptr) == SQLITE_OK;
-            }
-        }
-    }
-
-    // Opening refills the store kept from the last opening; a reread fills a new one, so that
-    // the rows on show stay if it fails. Either takes again the values that have not changed.
+    // The first read refills the store kept from the last opening; a reread fills a new one,
+    // so that the rows on show stay if it fails. Either takes again the values that have not
+    // changed.
     std::unique_ptr<Store> store;
     if (!keepPosition && store_) {
         store = std::move(store_);
@@ -128,7 +184,7 @@ void TDataSet::readRows(bool keepPosition)
         if (store_)
             store->keepFrom(*store_);
     }
-    store->reset(ncol);
+    store->reset(int(shape.columns.size()));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         store->appendRow(st);
@@ -136,9 +192,10 @@ void TDataSet::readRows(bool keepPosition)
         throw engineError(db);
     store->finish();
 
-    // The filter in force applies to the new columns; one that cannot apply refuses the read.
+    // The filter in force applies to the columns read (the table may have changed since
+    // Open); one that cannot apply refuses the read.
     const QStringList oldColumns = columns_;
-    columns_ = columns;
+    columns_ = shape.columns;
     FilterExpr filter;
     if (filtered_) {
         filter = parseFilter(Filter);
@@ -151,19 +208,33 @@ void TDataSet::readRows(bool keepPosition)
     const int oldPosition = current_;
     store_ = std::move(store);
     filter_ = filter;
-    canModify_ = modifiable;
-    writeDb_ = writeDb;
-    writeTable_ = writeTable;
-    rowidName_ = rowidName;
+    affinity_ = shape.affinity;
+    canModify_ = shape.modifiable;
+    writeDb_ = shape.writeDb;
+    writeTable_ = shape.writeTable;
+    rowidName_ = shape.rowidName;
+    rowsRead_ = true;
     dropPending();
     rebuildVisible();
     if (keepPosition && !visible_.isEmpty()) {
         current_ = qBound(0, oldPosition, int(visible_.size()) - 1);
         bof_ = eof_ = false;
     }
-    setState(TDataSetState::dsBrowse);
-    emit dataChanged();
-    emit currentChanged();
+    if (keepPosition) {
+        setState(TDataSetState::dsBrowse);
+        emit dataChanged();
+        emit currentChanged();
+    } else if (columns_ != oldColumns) {
+        // The table changed between Open and this read: the bound controls learn the new
+        // columns once the event that asked for the rows is over.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit dataChanged();
+                emit currentChanged();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TDataSet::Close()
@@ -178,12 +249,17 @@ void TDataSet::Close()
     current_ = -1;
     bof_ = eof_ = true;
     canModify_ = false;
+    rowsRead_ = false;
+    openParams_.clear();
     setState(TDataSetState::dsInactive);
     emit dataChanged();
     emit currentChanged();
 }
 
-void TDataSet::SetActive(bool on) { on ? Open() : Close(); }
+void TDataSet::SetActive(bool on)
+{
+    on ? Open() : Close();
+}
 
 void TDataSet::setState(TDataSetState s)
 {
@@ -227,20 +303,28 @@ void TDataSet::First()
 {
     checkActive();
     checkBrowse();
+    needRows();
     setCurrent(visible_.isEmpty() ? -1 : 0);
     bof_ = true;
     eof_ = visible_.isEmpty();
 }
 
-void TDataSet::Next() { moveBy(1); }
+void TDataSet::Next()
+{
+    moveBy(1);
+}
 
-void TDataSet::Prior() { moveBy(-1); }
+void TDataSet::Prior()
+{
+    moveBy(-1);
+}
 
 // One row forward or back; past the last row sets Eof, before the first Bof.
 void TDataSet::moveBy(int step)
 {
     checkActive();
     checkBrowse();
+    needRows();
     const int to = current_ + step;
     if (to >= 0 && to < visible_.size()) {
         setCurrent(to);
@@ -254,18 +338,28 @@ void TDataSet::Last()
 {
     checkActive();
     checkBrowse();
+    needRows();
     setCurrent(int(visible_.size()) - 1);
     eof_ = true;
     bof_ = visible_.isEmpty();
 }
 
-int TDataSet::RecordCount() const { return Active() ? int(visible_.size()) : 0; }
+int TDataSet::RecordCount() const
+{
+    needRows();
+    return Active() ? int(visible_.size()) : 0;
+}
 
-int TDataSet::RecNo() const { return state_ == TDataSetState::dsInsert ? insertAt_ : current_; }
+int TDataSet::RecNo() const
+{
+    needRows();
+    return state_ == TDataSetState::dsInsert ? insertAt_ : current_;
+}
 
 void TDataSet::MoveTo(int visibleRow)
 {
     checkActive();
+    needRows();
     if (state_ == TDataSetState::dsInsert) {
         if (visibleRow == insertAt_)
             return;
@@ -315,10 +409,14 @@ TField TDataSet::FieldByName(const QString &name)
     return TField(this, index);
 }
 
-QVariant TDataSet::FieldValues(const QString &name) { return FieldByName(name).Value(); }
+QVariant TDataSet::FieldValues(const QString &name)
+{
+    return FieldByName(name).Value();
+}
 
 QVariant TDataSet::value(int column) const
 {
+    needRows();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return pending_[column];
     if (current_ < 0)
@@ -328,6 +426,7 @@ QVariant TDataSet::value(int column) const
 
 QString TDataSet::text(int column) const
 {
+    needRows();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return VarToStr(pending_[column]);
     if (current_ < 0)
@@ -344,6 +443,7 @@ void TDataSet::Refresh()
 
 QVariant TDataSet::cell(int visibleRow, int column) const
 {
+    needRows();
     if (column < 0 || column >= FieldCount())
         return QVariant();
     if (state_ == TDataSetState::dsInsert) {
@@ -361,10 +461,12 @@ QVariant TDataSet::cell(int visibleRow, int column) const
 
 bool TDataSet::isPendingRow(int visibleRow) const
 {
+    needRows();
     return state_ == TDataSetState::dsInsert && visibleRow == insertAt_;
 }
 
 int TDataSet::rowCountWithPending() const
 {
+    needRows();
     return int(visible_.size()) + (state_ == TDataSetState::dsInsert ? 1 : 0);
 }

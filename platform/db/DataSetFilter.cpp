@@ -110,6 +110,7 @@ void TDataSet::SetFilter(const QString &expr)
     }
     const FilterExpr f = validFilter(expr);
     checkBrowse();
+    needRows();
     Filter = expr;
     showFiltered(f);
 }
@@ -124,6 +125,7 @@ void TDataSet::SetFiltered(bool on)
     }
     const FilterExpr f = on ? validFilter(Filter) : FilterExpr();
     checkBrowse();
+    needRows();
     filtered_ = on;
     showFiltered(f);
 }
@@ -133,6 +135,7 @@ bool TDataSet::Locate(const QString &field, const QVariant &value)
     checkActive();
     const int column = FieldByName(field).Index();
     checkBrowse();
+    needRows();
     for (int i = 0; i < visible_.size(); ++i) {
         if (sameValue(store_->value(visible_[i], column), value)) {
             setCurrent(i);

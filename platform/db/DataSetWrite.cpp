@@ -24,6 +24,7 @@ void TDataSet::Edit()
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return;
     checkModify();
+    needRows();
     if (visible_.isEmpty()) {
         startInsert(0);
         return;
@@ -49,6 +50,7 @@ void TDataSet::Insert()
     checkActive();
     checkModify();
     checkBrowse();
+    needRows();
     startInsert(current_ < 0 ? 0 : current_);
 }
 
@@ -57,6 +59,7 @@ void TDataSet::Append()
     checkActive();
     checkModify();
     checkBrowse();
+    needRows();
     startInsert(int(visible_.size()));
 }
 
@@ -112,6 +115,7 @@ void TDataSet::Delete()
         return;
     }
     checkModify();
+    needRows();
     if (state_ == TDataSetState::dsEdit)
         Cancel();
     if (visible_.isEmpty())
@@ -131,7 +135,10 @@ void TDataSet::Delete()
     emit currentChanged();
 }
 
-QString TDataSet::writeTarget() const { return quoteIdent(writeDb_) + QLatin1Char('.') + quoteIdent(writeTable_); }
+QString TDataSet::writeTarget() const
+{
+    return quoteIdent(writeDb_) + QLatin1Char('.') + quoteIdent(writeTable_);
+}
 
 // The rowid of a row of the table that still holds every value as it was read; the values
 // are compared exactly (no collation of the column applies).
@@ -173,16 +180,32 @@ int TDataSet::readBack(qint64 rowid)
     return store_->appendCells(st);
 }
 
+// The values given to the pending row, each text converted as its column takes it; raises on
+// the first text a column cannot hold, before anything is written.
+QVector<QVariant> TDataSet::typedValues() const
+{
+    QVector<QVariant> values(FieldCount());
+    for (int i = 0; i < FieldCount(); ++i) {
+        const QVariant &v = pending_[i];
+        if (assigned_[i] && v.typeId() == QMetaType::QString)
+            values[i] = columnValue(affinity_.value(i, AffinityNone), v.toString());
+        else
+            values[i] = v;
+    }
+    return values;
+}
+
 void TDataSet::writeInsert()
 {
     sqlite3 *db = Connection->handle();
+    const QVector<QVariant> typed = typedValues();
     QStringList names, marks;
     QVector<QVariant> values;
     for (int i = 0; i < FieldCount(); ++i) {
         if (!assigned_[i])
             continue;
         names.append(quoteIdent(columns_[i]));
-        values.append(pending_[i]);
+        values.append(typed[i]);
         marks.append(QStringLiteral("?%1").arg(values.size()));
     }
     const QString sql = names.isEmpty()
@@ -221,12 +244,13 @@ void TDataSet::writeUpdate()
 {
     sqlite3 *db = Connection->handle();
     const int row = visible_[current_];
+    const QVector<QVariant> typed = typedValues();
     QStringList sets;
     QVector<QVariant> values;
     for (int i = 0; i < FieldCount(); ++i) {
         if (!assigned_[i])
             continue;
-        values.append(pending_[i]);
+        values.append(typed[i]);
         sets.append(QStringLiteral("%1 = ?%2").arg(quoteIdent(columns_[i])).arg(values.size()));
     }
     WriteTransaction txn(db);

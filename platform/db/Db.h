@@ -16,6 +16,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class TDataSet;
 
 enum class TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyNone };
@@ -56,7 +57,7 @@ public:
     // holds no "key=value" pair (a plain file name). A relative name resolves against the
     // current directory; backslashes count as folder separators.
     QString dataSource() const;
-    QString password() const;    // the key named by the connection string
+    QString password() const;  // the key named by the connection string
     // Whether rows may be written through this connection (not opened read-only).
     bool writable() const { return db_ != nullptr && !readOnlyOpen_; }
 
@@ -89,6 +90,12 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // A data set: the rows of its last opening, read whole into a snapshot, with a current
 // row, a filter and write-back of the current row under optimistic locking.
 //
+// Open prepares the select (a missing table or column, or a text that gives no rows, fails
+// there) and learns the columns, but reads no row: the snapshot is read whole the first time
+// a row is needed (a move, Eof, RecordCount, a value, Locate, the filter, a write, a bound
+// control that shows rows), with the parameter values of the opening. No statement stays open
+// after Open or after that read. A read that fails closes the data set and raises.
+//
 // Moves (First, Next, Prior, Last, MoveTo, Locate) and Refresh first store a pending edit
 // or insert (Post), or drop it when no value was set. Bof is set by First and by Prior on
 // the first row; Eof by Next on the last row and by Last; both are set on an empty or closed
@@ -115,8 +122,16 @@ public:
     void Next();
     void Prior();
     void Last();
-    bool Eof() const { return eof_; }
-    bool Bof() const { return bof_; }
+    bool Eof() const
+    {
+        needRows();
+        return eof_;
+    }
+    bool Bof() const
+    {
+        needRows();
+        return bof_;
+    }
     int RecordCount() const;  // visible rows (the filter applies); 0 when closed
     // 0-based position among the visible rows of the current row (the pending row during an
     // insert), -1 without a row.
@@ -125,9 +140,9 @@ public:
 
     int FieldCount() const { return int(columns_.size()); }
     QStringList FieldNames() const { return columns_; }
-    TField Fields(int index);                 // "List index out of bounds (%d)"
-    TField FieldByName(const QString &name);  // "Field '%s' not found"
-    int FindField(const QString &name) const; // -1 when absent; letter case is ignored
+    TField Fields(int index);                  // "List index out of bounds (%d)"
+    TField FieldByName(const QString &name);   // "Field '%s' not found"
+    int FindField(const QString &name) const;  // -1 when absent; letter case is ignored
     // The value of a column of the current row; Null without a current row.
     QVariant FieldValues(const QString &name);
 
@@ -145,12 +160,17 @@ public:
     bool Locate(const QString &field, const QVariant &value);
 
     // Write-back of the current row.
-    void Edit();     // on an empty data set this is Insert
-    void Insert();   // a new empty row at the current position
-    void Append();   // a new empty row after the last
+    void Edit();    // on an empty data set this is Insert
+    void Insert();  // a new empty row at the current position
+    void Append();  // a new empty row after the last
     // Writes the pending row: an insert names only the columns given a value; an update sets
     // the columns given a value on the row that still holds every value read. The row is then
-    // read back as the engine stored it.
+    // read back as the engine stored it. A text given to a column declared as a number must
+    // be one: a column of integer affinity takes what StrToInt takes, stored as an integer
+    // ("'%s' is not a valid integer value" otherwise), a column of real or numeric affinity
+    // a decimal number ("'%s' is not a valid floating point value"); an empty text is stored
+    // as Null there. Text, blob and untyped columns take any text. A refused value stores
+    // nothing and leaves the row in edit or insert with the text given.
     void Post();
     void Cancel();
     void Delete();   // removes the current row from the table at once
@@ -158,6 +178,9 @@ public:
     // The rows come from one table that can be written: "select * from X [where ...]" or a
     // table by name, on a connection not opened read-only.
     bool CanModify() const { return canModify_ && Connection && Connection->writable(); }
+
+    // Whether the rows of the opening have been read (see Open); false when closed.
+    bool rowsRead() const { return rowsRead_; }
 
     // Raw access for bound controls. The rows counted here are the visible rows plus the
     // pending row while an insert is under way (at RecNo()); a row under edit shows its
@@ -167,9 +190,9 @@ public:
     int rowCountWithPending() const;
 
 signals:
-    void dataChanged();        // opened, closed, reread, filtered, rows added or removed
-    void currentChanged();     // another row became current
-    void stateChanged();       // browse, edit, insert, inactive
+    void dataChanged();             // opened, closed, reread, filtered, rows added or removed
+    void currentChanged();          // another row became current
+    void stateChanged();            // browse, edit, insert, inactive
     void fieldChanged(int column);  // a value of the current row changed (set, posted, cancelled)
 
 protected:
@@ -190,8 +213,19 @@ private:
         int column = -1;  // -1: every row passes
         QString value;
     };
+    struct Shape;  // the columns of a prepared select and how rows are written back
     void setState(TDataSetState s);
+    Shape describe(sqlite3_stmt *st) const;
+    // Reads the snapshot: the first read after Open, or a reread keeping the position.
     void readRows(bool keepPosition);
+    // Reads the snapshot if it has not been read since Open.
+    void needRows() const
+    {
+        if (!rowsRead_ && state_ != TDataSetState::dsInactive)
+            const_cast<TDataSet *>(this)->firstRead();
+    }
+    void firstRead();
+    QVector<QVariant> typedValues() const;  // the values to write, converted for their columns
     FilterExpr parseFilter(const QString &expr) const;
     FilterExpr validFilter(const QString &expr) const;  // raises on one that cannot apply
     void showFiltered(const FilterExpr &f);
@@ -215,18 +249,21 @@ private:
 
     QStringList columns_;
     std::unique_ptr<Store> store_;
-    QVector<int> visible_;    // indexes of the rows in store_
-    int current_ = -1;        // index into visible_
+    QVector<int> visible_;  // indexes of the rows in store_
+    int current_ = -1;      // index into visible_
     bool eof_ = true;
     bool bof_ = true;
     bool filtered_ = false;
-    FilterExpr filter_;       // the expression in force while filtered_
+    FilterExpr filter_;  // the expression in force while filtered_
     TDataSetState state_ = TDataSetState::dsInactive;
     Row pending_;             // the row under edit or insert
     QVector<bool> assigned_;  // the columns of pending_ given a value
     int insertAt_ = -1;       // visible position of an inserted row
     bool canModify_ = false;
     QString writeDb_, writeTable_, rowidName_;
+    QVector<quint8> affinity_;  // the type affinity of each column's declared type
+    bool rowsRead_ = false;
+    QVector<QPair<QString, QVariant>> openParams_;  // the parameter values at Open
 
     friend class TField;
 };
@@ -319,7 +356,9 @@ class TDataSource : public QObject {
     Q_OBJECT
 public:
     explicit TDataSource(QObject *owner, const QString &name, TDataSet *ds = nullptr)
-        : QObject(owner), Name(name), DataSet(ds) {}
+        : QObject(owner), Name(name), DataSet(ds)
+    {
+    }
     QString Name;
     TDataSet *DataSet;
     bool AutoEdit = true;

@@ -1,11 +1,18 @@
 #include "DbEngine.h"
 
+#include "StringList.h"
+
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
 namespace dbengine {
 
-PlatformError engineError(sqlite3 *db) { return PlatformError(QString::fromUtf8(sqlite3_errmsg(db))); }
+PlatformError engineError(sqlite3 *db)
+{
+    return PlatformError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 void prepare(sqlite3 *db, const QString &sql, Stmt &st)
 {
@@ -30,25 +37,28 @@ QString quoteIdent(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 bool isIntegerType(int type)
 {
     switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -83,6 +93,42 @@ bool sameValue(const QVariant &cell, const QVariant &v)
     return VarToStr(cell) == VarToStr(v);
 }
 
+quint8 affinityOf(const char *declaredType)
+{
+    const QByteArray type = QByteArray(declaredType).toUpper();
+    if (type.contains("INT"))
+        return AffinityInteger;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+        return AffinityText;
+    if (type.isEmpty() || type.contains("BLOB"))
+        return AffinityNone;
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+        return AffinityReal;
+    return AffinityNumeric;
+}
+
+QVariant columnValue(quint8 affinity, const QString &text)
+{
+    if (affinity == AffinityText || affinity == AffinityNone)
+        return text;
+    if (text.isEmpty())
+        return QVariant();
+    if (affinity == AffinityInteger)
+        return QVariant(qint64(StrToInt(text)));
+    // A decimal number: blanks around it, a sign, digits with one decimal point, an exponent.
+    static const QRegularExpression number(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *$)"));
+    if (!number.match(text).hasMatch())
+        throw PlatformError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    const QString trimmed = text.trimmed();
+    if (affinity == AffinityNumeric) {
+        bool whole = false;
+        const qint64 i = trimmed.toLongLong(&whole);
+        if (whole)
+            return QVariant(i);
+    }
+    return QVariant(trimmed.toDouble());
+}
+
 void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 {
     if (isNull(v)) {
@@ -98,23 +144,23 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
         return;
     }
     switch (type) {
-    case QMetaType::Bool:
-        sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(st, index, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        return;
-    }
+        case QMetaType::Bool:
+            sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, index, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            return;
+        }
     }
 }
 

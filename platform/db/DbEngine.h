@@ -47,6 +47,17 @@ QString formatDouble(double d);
 // Locate's equality: numbers by value, otherwise the text forms, exactly; Null only to Null.
 bool sameValue(const QVariant &cell, const QVariant &v);
 
+// The type affinity of a column, from its declared type by the engine's rules: "INT"
+// anywhere gives integer; else "CHAR", "CLOB" or "TEXT" text; else "BLOB" or no type none;
+// else "REAL", "FLOA" or "DOUB" real; else numeric.
+enum Affinity : quint8 { AffinityNone, AffinityInteger, AffinityText, AffinityReal, AffinityNumeric };
+quint8 affinityOf(const char *declaredType);
+// A text given to a column as the column takes it: an integer or a real for a column declared
+// as a number (an empty text is Null there), the text itself otherwise. A text that is no
+// number raises "'%s' is not a valid integer value" or "'%s' is not a valid floating point
+// value".
+QVariant columnValue(quint8 affinity, const QString &text);
+
 void bindValue(sqlite3_stmt *st, int index, const QVariant &v);
 // Binds the ":name" parameters of a statement by name, letter case ignored; a parameter
 // without a value stays Null.

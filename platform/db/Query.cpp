@@ -8,7 +8,6 @@ using namespace dbengine;
 
 namespace {
 
-
 // "select * from X", optionally followed by a where or order clause: the rows of one table.
 QString singleTableOf(const QString &sql)
 {
@@ -153,13 +152,25 @@ void TADOQuery::sqlChanged()
     Parameters.parseFrom(SQL.Text());
 }
 
-void TADOQuery::ExecSQL() { connectionForUse()->Execute(SQL.Text(), Parameters.bound()); }
+void TADOQuery::ExecSQL()
+{
+    connectionForUse()->Execute(SQL.Text(), Parameters.bound());
+}
 
-QString TADOQuery::selectText() const { return SQL.Text(); }
+QString TADOQuery::selectText() const
+{
+    return SQL.Text();
+}
 
-QVector<QPair<QString, QVariant>> TADOQuery::selectParams() const { return Parameters.bound(); }
+QVector<QPair<QString, QVariant>> TADOQuery::selectParams() const
+{
+    return Parameters.bound();
+}
 
-QString TADOQuery::baseTable() const { return singleTableOf(SQL.Text()); }
+QString TADOQuery::baseTable() const
+{
+    return singleTableOf(SQL.Text());
+}
 
 // ---------------------------------------------------------------------------------------
 // TADOTable
@@ -181,7 +192,10 @@ void TADOTable::checkCanOpen() const
         throw dataSetError(Name, QStringLiteral("Missing TableName property"));
 }
 
-QString TADOTable::selectText() const { return QStringLiteral("SELECT * FROM ") + quoteIdent(table_); }
+QString TADOTable::selectText() const
+{
+    return QStringLiteral("SELECT * FROM ") + quoteIdent(table_);
+}
 
 // ---------------------------------------------------------------------------------------
 // Variants as text
@@ -196,15 +210,15 @@ QString VarToStr(const QVariant &v)
     if (isIntegerType(type))
         return isUnsignedType(type) ? QString::number(v.toULongLong()) : QString::number(v.toLongLong());
     switch (type) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return formatDouble(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return formatDouble(v.toDouble());
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return v.toString();
     }
 }
 

@@ -4,7 +4,10 @@ using namespace dbengine;
 
 namespace {
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 qint64 realBits(double d)
 {
@@ -81,7 +84,6 @@ void TDataSet::Store::reset(int ncol)
     types.clear();
     data.clear();
     order.clear();
-    textCount = 0;
     // Keep the standard blocks, drop the ones made for single large values.
     std::erase_if(blocks, [](const Block &b) { return b.size != kBlockSize; });
     block = 0;
@@ -90,13 +92,25 @@ void TDataSet::Store::reset(int ncol)
 
 void TDataSet::Store::keepFrom(const Store &other)
 {
-    texts.clear();
-    texts.reserve(other.texts.size());
-    for (const TextSlot &slot : other.texts)
-        texts.push_back({slot.string, slot.where < 0 ? -1 : 0});  // a text still in bytes is read anew
+    strings.clear();
+    strings.resize(other.strings.size());
+    for (size_t p = 0; p < other.strings.size(); ++p) {
+        if (!other.strings[p])
+            continue;
+        strings[p] = std::make_unique<QString[]>(kPageSize);
+        std::copy_n(other.strings[p].get(), kPageSize, strings[p].get());
+    }
 }
 
-void TDataSet::Store::finish() { texts.resize(textCount); }
+void TDataSet::Store::finish()
+{
+    const size_t cells = types.size();
+    strings.resize(qMin(strings.size(), (cells + kPageSize - 1) >> kPageBits));
+    if (!strings.empty() && strings.back()) {
+        for (size_t i = cells & (kPageSize - 1); i && i < kPageSize; ++i)
+            strings.back()[i] = QString();
+    }
+}
 
 // Stores the bytes behind a four-byte length; returns where (block << 32 | offset).
 qint64 TDataSet::Store::putBytes(const char *bytes, qsizetype size)
@@ -130,37 +144,30 @@ QByteArrayView TDataSet::Store::bytesAt(qint64 where) const
     return QByteArrayView(at + sizeof n, n);
 }
 
-qint64 TDataSet::Store::takeText(const char *utf8, qsizetype size)
+void TDataSet::Store::appendText(const char *utf8, qsizetype size)
 {
-    if (textCount == texts.size()) {
-        texts.push_back({QString(), putBytes(utf8, size)});
-        return qint64(textCount++);
-    }
-    // A QString made from the last filling's text stays when the text has not changed. (A null
-    // one came from a written value, not from bytes: QString::fromUtf8 never gives null.)
-    TextSlot &slot = texts[textCount];
-    if (slot.where >= 0 || slot.string.isNull() || !decodesTo(slot.string, utf8, size))
-        slot = {QString(), putBytes(utf8, size)};
-    return qint64(textCount++);
+    // A QString made from the last filling's value here stays when the text has not changed.
+    const size_t cell = types.size();
+    if (QString *kept = keptString(cell); kept && !decodesTo(*kept, utf8, size))
+        *kept = QString();
+    appendCell(Text, putBytes(utf8, size));
 }
 
-qint64 TDataSet::Store::takeText(const QString &text)
+// The QString of a text, made the first time it is asked for. An empty text gives an empty
+// QString that is not null, as a text read from the engine always does.
+const QString &TDataSet::Store::textAt(size_t cell) const
 {
-    if (textCount == texts.size())
-        texts.emplace_back();
-    texts[textCount] = {text, -1};
-    return qint64(textCount++);
-}
-
-// The QString of a text, made the first time it is asked for.
-const QString &TDataSet::Store::textAt(qint64 slot) const
-{
-    TextSlot &t = texts[size_t(slot)];
-    if (t.where >= 0) {
-        t.string = QString::fromUtf8(bytesAt(t.where));
-        t.where = -1;
-    }
-    return t.string;
+    if (const QString *kept = keptString(cell))
+        return *kept;
+    const size_t page = cell >> kPageBits;
+    if (page >= strings.size())
+        strings.resize(page + 1);
+    if (!strings[page])
+        strings[page] = std::make_unique<QString[]>(kPageSize);
+    QString &s = strings[page][cell & (kPageSize - 1)];
+    const QByteArrayView bytes = bytesAt(data[cell]);
+    s = bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes);
+    return s;
 }
 
 // The value is read through its sqlite3_value, which is valid until the next step; the
@@ -169,24 +176,24 @@ void TDataSet::Store::appendCell(sqlite3_stmt *st, int i)
 {
     sqlite3_value *v = sqlite3_column_value(st, i);
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        appendCell(Integer, sqlite3_value_int64(v));
-        return;
-    case SQLITE_FLOAT:
-        appendCell(Real, realBits(sqlite3_value_double(v)));
-        return;
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        appendCell(Text, takeText(text, sqlite3_value_bytes(v)));
-        return;
-    }
-    case SQLITE_BLOB: {
-        const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
-        appendCell(Blob, putBytes(blob, sqlite3_value_bytes(v)));
-        return;
-    }
-    default:
-        appendCell(Null, 0);
+        case SQLITE_INTEGER:
+            appendCell(Integer, sqlite3_value_int64(v));
+            return;
+        case SQLITE_FLOAT:
+            appendCell(Real, realBits(sqlite3_value_double(v)));
+            return;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            appendText(text, sqlite3_value_bytes(v));
+            return;
+        }
+        case SQLITE_BLOB: {
+            const auto *blob = static_cast<const char *>(sqlite3_value_blob(v));
+            appendCell(Blob, putBytes(blob, sqlite3_value_bytes(v)));
+            return;
+        }
+        default:
+            appendCell(Null, 0);
     }
 }
 
@@ -198,19 +205,21 @@ void TDataSet::Store::appendCell(const QVariant &v)
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::LongLong:
-        appendCell(Integer, v.toLongLong());
-        return;
-    case QMetaType::Double:
-        appendCell(Real, realBits(v.toDouble()));
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        appendCell(Blob, putBytes(b.constData(), b.size()));
-        return;
-    }
-    default:
-        appendCell(Text, takeText(VarToStr(v)));
+        case QMetaType::LongLong:
+            appendCell(Integer, v.toLongLong());
+            return;
+        case QMetaType::Double:
+            appendCell(Real, realBits(v.toDouble()));
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            appendCell(Blob, putBytes(b.constData(), b.size()));
+            return;
+        }
+        default: {
+            const QByteArray utf8 = VarToStr(v).toUtf8();
+            appendText(utf8.constData(), utf8.size());
+        }
     }
 }
 
@@ -237,16 +246,16 @@ QVariant TDataSet::Store::value(int r, int c) const
 {
     const size_t k = cellIndex(r, c);
     switch (types[k]) {
-    case Integer:
-        return QVariant(data[k]);
-    case Real:
-        return QVariant(realOf(data[k]));
-    case Text:
-        return QVariant(textAt(data[k]));
-    case Blob:
-        return QVariant(bytesAt(data[k]).toByteArray());
-    default:
-        return QVariant();
+        case Integer:
+            return QVariant(data[k]);
+        case Real:
+            return QVariant(realOf(data[k]));
+        case Text:
+            return QVariant(textAt(k));
+        case Blob:
+            return QVariant(bytesAt(data[k]).toByteArray());
+        default:
+            return QVariant();
     }
 }
 
@@ -254,16 +263,16 @@ QString TDataSet::Store::text(int r, int c) const
 {
     const size_t k = cellIndex(r, c);
     switch (types[k]) {
-    case Integer:
-        return QString::number(data[k]);
-    case Real:
-        return formatDouble(realOf(data[k]));
-    case Text:
-        return textAt(data[k]);
-    case Blob:
-        return QString::fromUtf8(bytesAt(data[k]));
-    default:
-        return QString();
+        case Integer:
+            return QString::number(data[k]);
+        case Real:
+            return formatDouble(realOf(data[k]));
+        case Text:
+            return textAt(k);
+        case Blob:
+            return QString::fromUtf8(bytesAt(data[k]));
+        default:
+            return QString();
     }
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
 // The rows a data set has read, kept so that reading a large table costs no allocation per
-// value: per value one type byte and eight bytes (the integer, the bits of the real, where a
-// blob lies, or the number of a text), texts and blobs as the engine gives them (UTF-8) in
-// large blocks that never move. A text becomes a QString when it is first asked for, and the
-// store keeps that QString: asking again (a walk over the rows, a grid painting, a filter)
-// only shares it.
+// value: per value one type byte and eight bytes (the integer, the bits of the real, or where
+// the bytes of a text or blob lie), texts and blobs as the engine gives them (UTF-8) in large
+// blocks that never move. A text becomes a QString when it is first asked for, and the store
+// keeps that QString beside the value: asking again (a walk over the rows, a grid painting, a
+// filter) only shares it. Nothing is made for a value that is never asked for.
 //
 // Rows are only ever appended; `order` holds them in the data set's order. Clearing keeps the
 // memory and the QStrings made: a data set reopened on rows that have not changed (the forms
 // reopen theirs after every command) takes each text it had made again, without copying or
-// converting it. What a filling does not take again is let go when it ends.
+// converting it, when the same value stands at the same place.
 
 #include "DbEngine.h"
 
@@ -84,9 +84,9 @@ struct TDataSet::Store {
 
     // Empties the store for rows of `ncol` columns.
     void reset(int ncol);
-    // Takes the QStrings of another store as the ones to take again.
+    // Takes the QStrings another store made as the ones to take again.
     void keepFrom(const Store &other);
-    // Ends a filling: lets go of the kept QStrings it did not take again.
+    // Ends a filling: lets go of the kept QStrings past its values.
     void finish();
 
     int rowCount() const { return int(order.size()); }
@@ -106,30 +106,44 @@ struct TDataSet::Store {
     Row row(int r) const;
 
 private:
-    // A text: its bytes in a block until it is first asked for, then its QString.
-    struct TextSlot {
-        QString string;
-        qint64 where = -1;  // where the bytes lie; -1 once `string` holds the text
-    };
     static constexpr size_t kBlockSize = 1 << 20;
     struct Block {
         explicit Block(size_t n) : bytes(new char[n]), size(n) {}
         std::unique_ptr<char[]> bytes;
         size_t size;
     };
+    // The QStrings made, at the index of their value, in pages made when first needed.
+    static constexpr size_t kPageBits = 10;
+    static constexpr size_t kPageSize = size_t(1) << kPageBits;
+    using Page = std::unique_ptr<QString[]>;
 
     size_t cellIndex(int r, int c) const { return size_t(order[size_t(r)]) * size_t(columns) + size_t(c); }
     void appendCell(Type type, qint64 value)
     {
+        // A QString kept from the last filling at this place is for another value.
+        if (type != Text)
+            dropString(types.size());
         types.push_back(type);
         data.push_back(value);
     }
     void appendCell(sqlite3_stmt *st, int i);
     void appendCell(const QVariant &v);
-    // The next text slot, for the bytes of a text read or for a QString.
-    qint64 takeText(const char *utf8, qsizetype size);
-    qint64 takeText(const QString &text);
-    const QString &textAt(qint64 slot) const;
+    void appendText(const char *utf8, qsizetype size);
+    void dropString(size_t cell)
+    {
+        const size_t page = cell >> kPageBits;
+        if (page < strings.size() && strings[page])
+            strings[page][cell & (kPageSize - 1)] = QString();
+    }
+    QString *keptString(size_t cell) const
+    {
+        const size_t page = cell >> kPageBits;
+        if (page >= strings.size() || !strings[page])
+            return nullptr;
+        QString *s = &strings[page][cell & (kPageSize - 1)];
+        return s->isNull() ? nullptr : s;
+    }
+    const QString &textAt(size_t cell) const;
     qint64 putBytes(const char *bytes, qsizetype size);
     QByteArrayView bytesAt(qint64 where) const;
 
@@ -137,10 +151,7 @@ private:
     PodArray<quint8> types;
     PodArray<qint64> data;
     PodArray<int> order;
-    // The texts in the order read. The ones from `textCount` on are the last filling's, kept
-    // to be taken again.
-    mutable std::vector<TextSlot> texts;
-    size_t textCount = 0;
+    mutable std::vector<Page> strings;
     std::vector<Block> blocks;
     size_t block = 0;  // the block being filled
     size_t used = 0;   // bytes used in it

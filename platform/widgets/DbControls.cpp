@@ -23,6 +23,13 @@ bool editing(const TDataSet *d)
     return d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert;
 }
 
+// Whether a control may have the rows of its data set read to show them: a hidden control
+// does not read a data set that has not read its rows yet, and shows them when it is shown.
+bool mayRead(const QWidget *control, const TDataSet *d)
+{
+    return d && (d->rowsRead() || control->isVisible());
+}
+
 // The rows and columns of a data set as a table. The shape (rows, columns) is cached and
 // changed only by follow(), so that the view always sees a consistent model.
 class GridModel : public QAbstractTableModel {
@@ -34,10 +41,7 @@ public:
     QStringList wanted;
     bool readOnly = false;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : rows_;
-    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : int(cols_.size());
@@ -62,9 +66,12 @@ public:
         if (!live() || section != ds->RecNo())
             return QString();
         switch (ds->State()) {
-        case TDataSetState::dsInsert: return QStringLiteral("*");
-        case TDataSetState::dsEdit: return QStringLiteral("I");
-        default: return QStringLiteral("\u25B6");
+            case TDataSetState::dsInsert:
+                return QStringLiteral("*");
+            case TDataSetState::dsEdit:
+                return QStringLiteral("I");
+            default:
+                return QStringLiteral("\u25B6");
         }
     }
 
@@ -94,7 +101,8 @@ public:
     }
 
     // Brings the shape in line with the data set (a reset when it changed) and repaints.
-    void follow()
+    // Without `readRows` the rows of a data set that has not read them yet count as none.
+    void follow(bool readRows)
     {
         QVector<int> cols;
         QStringList titles;
@@ -113,7 +121,7 @@ public:
             }
             for (int i : cols)
                 titles << names.value(i);
-            rows = ds->rowCountWithPending();
+            rows = readRows || ds->rowsRead() ? ds->rowCountWithPending() : 0;
         }
         if (cols != cols_ || titles != titles_ || rows != rows_) {
             beginResetModel();
@@ -137,7 +145,10 @@ private:
     int rows_ = 0;
 };
 
-GridModel *gridModel(QAbstractTableModel *m) { return static_cast<GridModel *>(m); }
+GridModel *gridModel(QAbstractTableModel *m)
+{
+    return static_cast<GridModel *>(m);
+}
 
 // The pictures of the navigator's buttons, drawn at 16 x 16.
 QIcon navigatorIcon(TDBNavigator::Btn b)
@@ -159,51 +170,57 @@ QIcon navigatorIcon(TDBNavigator::Btn b)
         p.drawPolygon(t);
     };
     switch (b) {
-    case TDBNavigator::nbFirst:
-        p.drawRect(QRectF(3, 3, 2, 10));
-        triangle(true, 6);
-        break;
-    case TDBNavigator::nbPrior: triangle(true, 5); break;
-    case TDBNavigator::nbNext: triangle(false, 5); break;
-    case TDBNavigator::nbLast:
-        triangle(false, 4);
-        p.drawRect(QRectF(11, 3, 2, 10));
-        break;
-    case TDBNavigator::nbInsert:
-        p.drawRect(QRectF(3, 7, 10, 2));
-        p.drawRect(QRectF(7, 3, 2, 10));
-        break;
-    case TDBNavigator::nbDelete: p.drawRect(QRectF(3, 7, 10, 2)); break;
-    case TDBNavigator::nbEdit: {
-        QPolygonF t;
-        t << QPointF(3, 11) << QPointF(13, 11) << QPointF(8, 4);
-        p.drawPolygon(t);
-        break;
-    }
-    case TDBNavigator::nbPost: {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPolygonF check;
-        check << QPointF(3, 8.5) << QPointF(6.5, 12) << QPointF(13, 4);
-        p.drawPolyline(check);
-        break;
-    }
-    case TDBNavigator::nbCancel:
-        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 4), QPointF(12, 12));
-        p.drawLine(QPointF(12, 4), QPointF(4, 12));
-        break;
-    case TDBNavigator::nbRefresh: {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(3, 3, 10, 10), 100 * 16, 290 * 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
-        QPolygonF head;
-        head << QPointF(8.5, 0.8) << QPointF(8.5, 5.8) << QPointF(5.5, 3.3);
-        p.drawPolygon(head);
-        break;
-    }
+        case TDBNavigator::nbFirst:
+            p.drawRect(QRectF(3, 3, 2, 10));
+            triangle(true, 6);
+            break;
+        case TDBNavigator::nbPrior:
+            triangle(true, 5);
+            break;
+        case TDBNavigator::nbNext:
+            triangle(false, 5);
+            break;
+        case TDBNavigator::nbLast:
+            triangle(false, 4);
+            p.drawRect(QRectF(11, 3, 2, 10));
+            break;
+        case TDBNavigator::nbInsert:
+            p.drawRect(QRectF(3, 7, 10, 2));
+            p.drawRect(QRectF(7, 3, 2, 10));
+            break;
+        case TDBNavigator::nbDelete:
+            p.drawRect(QRectF(3, 7, 10, 2));
+            break;
+        case TDBNavigator::nbEdit: {
+            QPolygonF t;
+            t << QPointF(3, 11) << QPointF(13, 11) << QPointF(8, 4);
+            p.drawPolygon(t);
+            break;
+        }
+        case TDBNavigator::nbPost: {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPolygonF check;
+            check << QPointF(3, 8.5) << QPointF(6.5, 12) << QPointF(13, 4);
+            p.drawPolyline(check);
+            break;
+        }
+        case TDBNavigator::nbCancel:
+            p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(4, 4), QPointF(12, 12));
+            p.drawLine(QPointF(12, 4), QPointF(4, 12));
+            break;
+        case TDBNavigator::nbRefresh: {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(3, 3, 10, 10), 100 * 16, 290 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            QPolygonF head;
+            head << QPointF(8.5, 0.8) << QPointF(8.5, 5.8) << QPointF(5.5, 3.3);
+            p.drawPolygon(head);
+            break;
+        }
     }
     p.end();
     return QIcon(pm);
@@ -231,7 +248,10 @@ TDBGrid::TDBGrid(QWidget *parent, const QString &name) : QTableView(parent)
             });
 }
 
-TDataSet *TDBGrid::dataSet() const { return bound_.data(); }
+TDataSet *TDBGrid::dataSet() const
+{
+    return bound_.data();
+}
 
 bool TDBGrid::canChange() const
 {
@@ -273,16 +293,24 @@ void TDBGrid::SetColumns(const QStringList &fields)
 void TDBGrid::followDataSet()
 {
     syncing_ = true;
-    gridModel(model_)->follow();
+    // Reading the rows may fail (the file is locked, or gone): the error is shown and the
+    // data set is closed, which brings the grid here again.
+    guarded([this] { gridModel(model_)->follow(mayRead(this, dataSet())); });
     syncing_ = false;
     showCurrentRow();
+}
+
+void TDBGrid::showEvent(QShowEvent *e)
+{
+    QTableView::showEvent(e);
+    followDataSet();
 }
 
 void TDBGrid::showCurrentRow()
 {
     syncing_ = true;
     const TDataSet *d = dataSet();
-    const int row = d && d->Active() ? d->RecNo() : -1;
+    const int row = d && d->Active() && mayRead(this, d) ? d->RecNo() : -1;
     if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0) {
         const int col = qBound(0, currentIndex().column(), model_->columnCount() - 1);
         const QModelIndex idx = model_->index(row, col);
@@ -350,7 +378,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *e)
 namespace {
 
 // The value of the bound column of the current row as text; whether typing may change it.
-QString boundText(const TDataSource *source, TDataSet *d, const QString &field, bool *writable)
+QString boundText(const QWidget *control, const TDataSource *source, TDataSet *d, const QString &field, bool *writable)
 {
     *writable = false;
     if (!d || !d->Active())
@@ -360,7 +388,11 @@ QString boundText(const TDataSource *source, TDataSet *d, const QString &field, 
         return QString();
     // Without automatic edit, typing is taken only while the row is in edit already.
     *writable = d->CanModify() && (d->State() != TDataSetState::dsBrowse || !source || source->AutoEdit);
-    return d->RecNo() >= 0 ? VarToStr(d->cell(d->RecNo(), col)) : QString();
+    if (!mayRead(control, d))
+        return QString();
+    QString text;
+    guarded([&] { text = d->RecNo() >= 0 ? VarToStr(d->cell(d->RecNo(), col)) : QString(); });
+    return text;
 }
 
 // Typing into a bound control: the row goes into edit and the field takes the text. Returns
@@ -420,7 +452,7 @@ void TDBMemo::showValue()
     if (updating_)
         return;
     bool writable = false;
-    QString text = boundText(source_, bound_, field_, &writable);
+    QString text = boundText(this, source_, bound_, field_, &writable);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     updating_ = true;
     if (toPlainText() != text)
@@ -432,8 +464,14 @@ void TDBMemo::showValue()
 void TDBMemo::syncReadOnly()
 {
     bool writable = false;
-    boundText(source_, bound_, field_, &writable);
+    boundText(this, source_, bound_, field_, &writable);
     setReadOnly(!writable);
+}
+
+void TDBMemo::showEvent(QShowEvent *e)
+{
+    QPlainTextEdit::showEvent(e);
+    showValue();
 }
 
 void TDBMemo::focusInEvent(QFocusEvent *e)
@@ -481,7 +519,7 @@ void TDBEdit::showValue()
     if (updating_)
         return;
     bool writable = false;
-    const QString text = boundText(source_, bound_, field_, &writable);
+    const QString text = boundText(this, source_, bound_, field_, &writable);
     updating_ = true;
     if (this->text() != text)
         setText(text);
@@ -492,8 +530,14 @@ void TDBEdit::showValue()
 void TDBEdit::syncReadOnly()
 {
     bool writable = false;
-    boundText(source_, bound_, field_, &writable);
+    boundText(this, source_, bound_, field_, &writable);
     setReadOnly(!writable);
+}
+
+void TDBEdit::showEvent(QShowEvent *e)
+{
+    QLineEdit::showEvent(e);
+    showValue();
 }
 
 void TDBEdit::focusInEvent(QFocusEvent *e)
@@ -531,8 +575,7 @@ TDBLookupListBox::TDBLookupListBox(QWidget *parent, const QString &name) : QList
     });
 }
 
-void TDBLookupListBox::Bind(TDataSource *listSource, const QString &listField,
-                            const QString &keyField)
+void TDBLookupListBox::Bind(TDataSource *listSource, const QString &listField, const QString &keyField)
 {
     if (bound_)
         disconnect(bound_, nullptr, this, nullptr);
@@ -556,7 +599,8 @@ void TDBLookupListBox::reload()
     reloading_ = true;
     clear();
     keys_.clear();
-    if (bound_ && bound_->Active()) {
+    stale_ = bound_ && bound_->Active() && !mayRead(this, bound_);
+    if (bound_ && bound_->Active() && !stale_) {
         TDataSet *d = bound_;
         guarded([&] {
             const int listCol = d->FieldByName(listField_).Index();
@@ -570,6 +614,13 @@ void TDBLookupListBox::reload()
     }
     reloading_ = false;
     highlightKey();
+}
+
+void TDBLookupListBox::showEvent(QShowEvent *e)
+{
+    QListWidget::showEvent(e);
+    if (stale_)
+        reload();
 }
 
 void TDBLookupListBox::highlightKey()
@@ -621,10 +672,9 @@ void TDBLookupListBox::mouseDoubleClickEvent(QMouseEvent *e)
 TDBNavigator::TDBNavigator(QWidget *parent, const QString &name) : QWidget(parent)
 {
     setObjectName(name);
-    static const char *const hints[10] = {"First record", "Prior record", "Next record",
-                                          "Last record",  "Insert record", "Delete record",
-                                          "Edit record",  "Post edit",     "Cancel edit",
-                                          "Refresh data"};
+    static const char *const hints[10] = {"First record",  "Prior record",  "Next record", "Last record",
+                                          "Insert record", "Delete record", "Edit record", "Post edit",
+                                          "Cancel edit",   "Refresh data"};
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -660,9 +710,14 @@ void TDBNavigator::SetDataSource(TDataSource *ds)
 
 void TDBNavigator::updateButtons()
 {
+    guarded([this] { setButtons(false); });
+}
+
+void TDBNavigator::setButtons(bool readRows)
+{
     const TDataSet *d = bound_;
     bool on[10] = {};
-    if (d && d->Active()) {
+    if (d && d->Active() && (readRows || mayRead(this, d))) {
         const int rows = d->RecordCount();
         const int pos = d->RecNo();
         const bool inEdit = editing(d);
@@ -683,25 +738,53 @@ void TDBNavigator::updateButtons()
 void TDBNavigator::BtnClick(Btn b)
 {
     TDataSet *d = bound_;
-    if (!d || !buttons_[b]->isEnabled())
+    if (!d)
+        return;
+    if (!d->rowsRead() && !guarded([this] { setButtons(true); }))
+        return;
+    if (!buttons_[b]->isEnabled())
         return;
     guarded([&] {
         switch (b) {
-        case nbFirst: d->First(); break;
-        case nbPrior: d->Prior(); break;
-        case nbNext: d->Next(); break;
-        case nbLast: d->Last(); break;
-        case nbInsert: d->Insert(); break;
-        case nbDelete:
-            if (Dialogs::instance().confirm(kDeleteQuestion))
-                d->Delete();
-            break;
-        case nbEdit: d->Edit(); break;
-        case nbPost: d->Post(); break;
-        case nbCancel: d->Cancel(); break;
-        case nbRefresh: d->Refresh(); break;
+            case nbFirst:
+                d->First();
+                break;
+            case nbPrior:
+                d->Prior();
+                break;
+            case nbNext:
+                d->Next();
+                break;
+            case nbLast:
+                d->Last();
+                break;
+            case nbInsert:
+                d->Insert();
+                break;
+            case nbDelete:
+                if (Dialogs::instance().confirm(kDeleteQuestion))
+                    d->Delete();
+                break;
+            case nbEdit:
+                d->Edit();
+                break;
+            case nbPost:
+                d->Post();
+                break;
+            case nbCancel:
+                d->Cancel();
+                break;
+            case nbRefresh:
+                d->Refresh();
+                break;
         }
     });
+    updateButtons();
+}
+
+void TDBNavigator::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
     updateButtons();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Controls bound to a data set through a TDataSource.
+// Controls bound to a data set through a TDataSource. A hidden control does not make its data
+// set read rows it has not read yet (see TDataSet::Open): it shows them once it is shown.
 
 #include "Controls.h"
 #include "StringList.h"
@@ -33,6 +34,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     TDataSet *dataSet() const;
@@ -63,6 +65,7 @@ protected:
     // Entering the control and typing in it take the data source's current rule for typing.
     void focusInEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void showValue();
@@ -90,6 +93,7 @@ protected:
     // Entering the control and typing in it take the data source's current rule for typing.
     void focusInEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void showValue();
@@ -125,6 +129,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void reload();
@@ -136,6 +141,7 @@ private:
     QVector<QVariant> keys_;
     QVariant key_;
     bool reloading_ = false;
+    bool stale_ = false;  // hidden while its data set had not read its rows
 };
 class TsDBLookupListBox : public TDBLookupListBox {
     Q_OBJECT
@@ -152,18 +158,7 @@ public:
 class TDBNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Btn {
-        nbFirst,
-        nbPrior,
-        nbNext,
-        nbLast,
-        nbInsert,
-        nbDelete,
-        nbEdit,
-        nbPost,
-        nbCancel,
-        nbRefresh
-    };
+    enum Btn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
     explicit TDBNavigator(QWidget *parent = nullptr, const QString &name = QString());
     void SetDataSource(TDataSource *ds);
     QToolButton *button(Btn b) const { return buttons_[b]; }
@@ -171,9 +166,11 @@ public:
 
 protected:
     void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void updateButtons();
+    void setButtons(bool readRows);
     TDataSource *source_ = nullptr;
     QPointer<TDataSet> bound_;
     QToolButton *buttons_[10] = {};

@@ -18,8 +18,8 @@ namespace {
 
 const QString kConnection =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db.mdb;Persist Security Info=False");
-const QString kRowMissing = QStringLiteral(
-    "Row cannot be located for updating. Some values may have been changed since it was last read.");
+const QString kRowMissing =
+    QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read.");
 
 // Runs statements on a file with the engine's own calls (creating the file).
 void rawExec(const QString &file, const QStringList &statements)
@@ -129,10 +129,12 @@ private slots:
         QTest::addColumn<QString>("fileOnDisk");
         QTest::addColumn<QString>("connectionString");
         QTest::newRow("relative data source") << "db.mdb" << kConnection;
-        QTest::newRow("plain file name") << "db.mdb" << "db.mdb";
+        QTest::newRow("plain file name") << "db.mdb"
+                                         << "db.mdb";
         QTest::newRow("other letter case on disk") << "DB.MDB" << kConnection;
         QTest::newRow("backslash, quoted value")
-            << "sub/Ado.mdb" << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"sub\\Ado.mdb\";Persist Security Info=False";
+            << "sub/Ado.mdb"
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"sub\\Ado.mdb\";Persist Security Info=False";
     }
     void connectionOpensTheNamedFile()
     {
@@ -159,7 +161,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << QByteArray("-") << kConnection << "unable to open database file";
         QTest::newRow("not a database") << QByteArray(4096, 'x') << kConnection << "file is not a database";
-        QTest::newRow("no data source") << QByteArray("-") << "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False"
+        QTest::newRow("no data source") << QByteArray("-")
+                                        << "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False"
                                         << "unable to open database file";
     }
     void connectionFailsWithTheEngineMessage()
@@ -339,14 +342,22 @@ private slots:
         QTest::addColumn<QString>("literal");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isNull");
-        QTest::newRow("integer") << "42" << "42" << false;
-        QTest::newRow("negative") << "-7" << "-7" << false;
-        QTest::newRow("whole real") << "3.0" << "3" << false;
-        QTest::newRow("real") << "2.5" << "2.5" << false;
-        QTest::newRow("text") << "'Ответ'" << "Ответ" << false;
-        QTest::newRow("empty text") << "''" << "" << false;
-        QTest::newRow("line breaks kept") << "'a' || char(13,10) || 'b'" << "a\r\nb" << false;
-        QTest::newRow("missing value") << "NULL" << "" << true;
+        QTest::newRow("integer") << "42"
+                                 << "42" << false;
+        QTest::newRow("negative") << "-7"
+                                  << "-7" << false;
+        QTest::newRow("whole real") << "3.0"
+                                    << "3" << false;
+        QTest::newRow("real") << "2.5"
+                              << "2.5" << false;
+        QTest::newRow("text") << "'Ответ'"
+                              << "Ответ" << false;
+        QTest::newRow("empty text") << "''"
+                                    << "" << false;
+        QTest::newRow("line breaks kept") << "'a' || char(13,10) || 'b'"
+                                          << "a\r\nb" << false;
+        QTest::newRow("missing value") << "NULL"
+                                       << "" << true;
     }
     void valuesAsText()
     {
@@ -360,7 +371,8 @@ private slots:
         QCOMPARE(VarToStr(t->FieldValues(QStringLiteral("v"))), text);
         QCOMPARE(t->FieldByName(QStringLiteral("v")).IsNull(), isNull);
         const QString strict = errorOf([&] { VarToStrStrict(t->FieldValues(QStringLiteral("v"))); });
-        QCOMPARE(strict, isNull ? QStringLiteral("Could not convert variant of type (Null) into type (String)") : QString());
+        QCOMPARE(strict,
+                 isNull ? QStringLiteral("Could not convert variant of type (Null) into type (String)") : QString());
     }
 
     void emptyTableOpensAtItsEnd()
@@ -405,24 +417,38 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("unchanged") << "'Вопрос номер 1'" << "'Вопрос номер 1'";
-        QTest::newRow("one letter, same length") << "'Ответ'" << "'Отвед'";
-        QTest::newRow("last ASCII letter") << "'answer 1'" << "'answer 2'";
-        QTest::newRow("longer") << "'Ответ'" << "'Ответы'";
-        QTest::newRow("empty") << "'Ответ'" << "''";
-        QTest::newRow("Null") << "'Ответ'" << "NULL";
-        QTest::newRow("number") << "'42'" << "42";
-        QTest::newRow("three-byte letters") << "'a—b'" << "'a–b'";
-        QTest::newRow("four-byte letters") << "'a😀'" << "'a😁'";
-        QTest::newRow("byte order mark in front") << "'abc'" << "CAST(X'EFBBBF616263' AS TEXT)";
-        QTest::newRow("second mark in front")
-            << "CAST(X'EFBBBFEFBBBF616263' AS TEXT)" << "CAST(X'EFBBBF616263' AS TEXT)";
-        QTest::newRow("malformed bytes") << "CAST(X'61C3' AS TEXT)" << "CAST(X'61C328' AS TEXT)";
-        QTest::newRow("overlong two-byte form") << "'a/'" << "CAST(X'61C0AF' AS TEXT)";
-        QTest::newRow("overlong three-byte form") << "'a/'" << "CAST(X'61E080AF' AS TEXT)";
-        QTest::newRow("surrogates spelled one by one") << "'a😀'" << "CAST(X'61EDA0BDEDB880' AS TEXT)";
-        QTest::newRow("malformed bytes and their replacement")
-            << "CAST(X'EDA080' AS TEXT)" << "CAST(X'EFBFBDEFBFBDEFBFBD' AS TEXT)";
+        QTest::newRow("unchanged") << "'Вопрос номер 1'"
+                                   << "'Вопрос номер 1'";
+        QTest::newRow("one letter, same length") << "'Ответ'"
+                                                 << "'Отвед'";
+        QTest::newRow("last ASCII letter") << "'answer 1'"
+                                           << "'answer 2'";
+        QTest::newRow("longer") << "'Ответ'"
+                                << "'Ответы'";
+        QTest::newRow("empty") << "'Ответ'"
+                               << "''";
+        QTest::newRow("Null") << "'Ответ'"
+                              << "NULL";
+        QTest::newRow("number") << "'42'"
+                                << "42";
+        QTest::newRow("three-byte letters") << "'a—b'"
+                                            << "'a–b'";
+        QTest::newRow("four-byte letters") << "'a😀'"
+                                           << "'a😁'";
+        QTest::newRow("byte order mark in front") << "'abc'"
+                                                  << "CAST(X'EFBBBF616263' AS TEXT)";
+        QTest::newRow("second mark in front") << "CAST(X'EFBBBFEFBBBF616263' AS TEXT)"
+                                              << "CAST(X'EFBBBF616263' AS TEXT)";
+        QTest::newRow("malformed bytes") << "CAST(X'61C3' AS TEXT)"
+                                         << "CAST(X'61C328' AS TEXT)";
+        QTest::newRow("overlong two-byte form") << "'a/'"
+                                                << "CAST(X'61C0AF' AS TEXT)";
+        QTest::newRow("overlong three-byte form") << "'a/'"
+                                                  << "CAST(X'61E080AF' AS TEXT)";
+        QTest::newRow("surrogates spelled one by one") << "'a😀'"
+                                                       << "CAST(X'61EDA0BDEDB880' AS TEXT)";
+        QTest::newRow("malformed bytes and their replacement") << "CAST(X'EDA080' AS TEXT)"
+                                                               << "CAST(X'EFBFBDEFBFBDEFBFBD' AS TEXT)";
     }
     void rereadShowsTheValuesAsTheyAreNow()
     {
@@ -508,7 +534,8 @@ private slots:
         QCOMPARE(t->rowCountWithPending(), 5);
         QCOMPARE(t->Fields(1).FieldName(), QStringLiteral("Пароль"));
         QCOMPARE(errorOf([&] { t->Fields(3); }), QStringLiteral("List index out of bounds (3)"));
-        QCOMPARE(errorOf([&] { t->FieldByName(QStringLiteral("Нет")); }), QStringLiteral("DBtest: Field 'Нет' not found"));
+        QCOMPARE(errorOf([&] { t->FieldByName(QStringLiteral("Нет")); }),
+                 QStringLiteral("DBtest: Field 'Нет' not found"));
     }
 
     void openAndCloseAreIdempotent()
@@ -536,8 +563,10 @@ private slots:
         QCOMPARE(errorOf([&] { t->Locate(QStringLiteral("Верно"), 1); }), closed);
         // A closed data set has no columns.
         QCOMPARE(t->FieldCount(), 0);
-        QCOMPARE(errorOf([&] { t->FieldByName(QStringLiteral("prav")); }), QStringLiteral("DBtest: Field 'prav' not found"));
-        QCOMPARE(errorOf([&] { t->FieldValues(QStringLiteral("prav")); }), QStringLiteral("DBtest: Field 'prav' not found"));
+        QCOMPARE(errorOf([&] { t->FieldByName(QStringLiteral("prav")); }),
+                 QStringLiteral("DBtest: Field 'prav' not found"));
+        QCOMPARE(errorOf([&] { t->FieldValues(QStringLiteral("prav")); }),
+                 QStringLiteral("DBtest: Field 'prav' not found"));
         QCOMPARE(t->RecordCount(), 0);
         QVERIFY(t->Eof());
     }
@@ -566,9 +595,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
-        QTest::newRow("blank") << " " << "no such table:  ";
-        QTest::newRow("statement in the name") << "Oc\"; DROP TABLE Тесты; --" << "no such table: Oc\"; DROP TABLE Тесты; --";
-        QTest::newRow("condition in the name") << "Тесты where 0" << "no such table: Тесты where 0";
+        QTest::newRow("blank") << " "
+                               << "no such table:  ";
+        QTest::newRow("statement in the name") << "Oc\"; DROP TABLE Тесты; --"
+                                               << "no such table: Oc\"; DROP TABLE Тесты; --";
+        QTest::newRow("condition in the name") << "Тесты where 0"
+                                               << "no such table: Тесты where 0";
     }
     void tableNameIsOneIdentifier()
     {
@@ -814,14 +846,16 @@ private slots:
         q->MoveTo(1);
         q->Delete();
         QCOMPARE(column(*q, QStringLiteral("Логин")), (QStringList{"Vardo", "", "petr"}));
-        QCOMPARE(rawRows(file_, QStringLiteral("select Логин from Пользователи")), (QStringList{"Vardo", "it's", "", "petr"}));
+        QCOMPARE(rawRows(file_, QStringLiteral("select Логин from Пользователи")),
+                 (QStringList{"Vardo", "it's", "", "petr"}));
         q->Last();
         q->Delete();
         QCOMPARE(q->RecNo(), 1);
         QCOMPARE(q->FieldValues(QStringLiteral("Логин")).toString(), QString());
         std::unique_ptr<TADOTable> empty(table(QStringLiteral("Пусто")));
         empty->Open();
-        QCOMPARE(errorOf([&] { empty->Delete(); }), QStringLiteral("DBtest: Cannot perform this operation on an empty dataset"));
+        QCOMPARE(errorOf([&] { empty->Delete(); }),
+                 QStringLiteral("DBtest: Cannot perform this operation on an empty dataset"));
     }
 
     // Another program changed or removed the row since it was read: the write is refused and
@@ -882,6 +916,7 @@ private slots:
         other.Open();
         std::unique_ptr<TADOTable> mine(table(QStringLiteral("Тесты")));
         mine->Open();
+        mine->First();  // the rows are read when first needed
         TADOQuery cmd(nullptr, QStringLiteral("cmd"));
         cmd.Connection = &other;
         cmd.SQL.Add(QStringLiteral("delete from Тесты "));
@@ -893,6 +928,242 @@ private slots:
         mine->Close();
         mine->Open();
         QCOMPARE(column(*mine, QStringLiteral("Пользователь")), QStringList{"petr"});
+    }
+
+    // ---- when rows are read
+
+    // Open checks the select but reads no row; the first thing that needs a row reads the
+    // snapshot whole, and from then on it holds. No statement or lock stays behind either way.
+    void rowsAreReadWhenFirstNeeded_data()
+    {
+        QTest::addColumn<QString>("need");
+        for (const char *need : {"First", "Last", "Eof", "RecordCount", "RecNo", "FieldValues", "AsString", "Locate",
+                                 "Filtered", "MoveTo", "Edit", "Append", "Delete"})
+            QTest::newRow(need) << QString::fromLatin1(need);
+    }
+    void rowsAreReadWhenFirstNeeded()
+    {
+        QFETCH(QString, need);
+        const auto noLockHeld = [&] { rawExec(file_, {"BEGIN EXCLUSIVE", "COMMIT"}); };
+        std::unique_ptr<TADOTable> t(table(QStringLiteral("Тесты")));
+        t->SetFilter(QStringLiteral("Пользователь = 'anna'"));
+        t->Open();
+        noLockHeld();
+        rawExec(file_, {QStringLiteral("INSERT INTO Тесты VALUES ('anna', 20)")});
+        const QString user = QStringLiteral("Пользователь");
+        if (need == "First")
+            t->First();
+        else if (need == "Last")
+            t->Last();
+        else if (need == "Eof")
+            QVERIFY(!t->Eof());
+        else if (need == "RecordCount")
+            QCOMPARE(t->RecordCount(), 3);
+        else if (need == "RecNo")
+            QCOMPARE(t->RecNo(), 0);
+        else if (need == "FieldValues")
+            QCOMPARE(t->FieldValues(user).toString(), QStringLiteral("ivan"));
+        else if (need == "AsString")
+            QCOMPARE(t->FieldByName(QStringLiteral("Верно")).AsString(), QStringLiteral("12"));
+        else if (need == "Locate")
+            QVERIFY(t->Locate(user, QStringLiteral("anna")));
+        else if (need == "Filtered")
+            t->SetFiltered(true);
+        else if (need == "MoveTo")
+            t->MoveTo(2);
+        else if (need == "Edit")
+            t->Edit();
+        else if (need == "Append")
+            t->Append();
+        else if (need == "Delete")
+            t->Delete();
+        noLockHeld();
+        // Changes made after that read show only after a reopening.
+        rawExec(file_, {QStringLiteral("INSERT INTO Тесты VALUES ('anna', 21)")});
+        t->Cancel();
+        t->SetFiltered(false);
+        QStringList expected{"ivan", "petr", "anna"};
+        if (need == "Delete")
+            expected.removeFirst();
+        QCOMPARE(column(*t, user), expected);
+        t->Close();
+        t->Open();
+        QCOMPARE(t->RecordCount(), expected.size() + 1);
+    }
+
+    // The parameters count with the values they had at Open; a reopening takes the new ones.
+    void parametersCountAsAtOpen()
+    {
+        std::unique_ptr<TADOQuery> q(query(QStringLiteral("select Верно from Тесты where Пользователь = :a")));
+        q->ParamByName(QStringLiteral("a"))->SetValue(QStringLiteral("ivan"));
+        q->Open();
+        q->ParamByName(QStringLiteral("a"))->SetValue(QStringLiteral("petr"));
+        QCOMPARE(column(*q, QStringLiteral("Верно")), QStringList{"12"});
+        q->Close();
+        q->Open();
+        QCOMPARE(column(*q, QStringLiteral("Верно")), QStringList{"30"});
+        // A new text closes the query; opening prepares the new one.
+        q->SQL.SetText(QStringLiteral("select Пользователь from Тесты where Верно > :a"));
+        QVERIFY(!q->Active());
+        q->ParamByName(QStringLiteral("a"))->SetValue(20);
+        q->Open();
+        QCOMPARE(column(*q, QStringLiteral("Пользователь")), QStringList{"petr"});
+        QCOMPARE(q->FieldNames(), QStringList{"Пользователь"});
+    }
+
+    // A table gone between Open and the first read: the read raises and closes the data set;
+    // opening again gives the error of a missing table at Open.
+    void failedFirstReadClosesTheDataSet()
+    {
+        std::unique_ptr<TADOTable> t(table(QStringLiteral("Тесты")));
+        t->Open();
+        QCOMPARE(t->FieldNames(), (QStringList{"Пользователь", "Верно"}));
+        rawExec(file_, {QStringLiteral("DROP TABLE Тесты")});
+        QSignalSpy closed(t.get(), &TDataSet::stateChanged);
+        QVERIFY(errorOf([&] { t->First(); }).contains(QStringLiteral("Тесты")));
+        QVERIFY(!t->Active());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(t->RecordCount(), 0);
+        QVERIFY(t->Eof());
+        QCOMPARE(errorOf([&] { t->Open(); }), QStringLiteral("no such table: Тесты"));
+    }
+
+    // ---- values a column cannot hold
+
+    void typedTextsAreCheckedForTheirColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // value|type as the engine gives them; empty: refused
+        QTest::addColumn<QString>("error");
+        const QString notInteger = QStringLiteral("'%1' is not a valid integer value");
+        const QString notReal = QStringLiteral("'%1' is not a valid floating point value");
+        QTest::newRow("integer") << "i"
+                                 << "12"
+                                 << "12|integer"
+                                 << "";
+        QTest::newRow("negative integer") << "i"
+                                          << "-3"
+                                          << "-3|integer"
+                                          << "";
+        QTest::newRow("blanks in front") << "i"
+                                         << " 7"
+                                         << "7|integer"
+                                         << "";
+        QTest::newRow("hexadecimal") << "i"
+                                     << "$1F"
+                                     << "31|integer"
+                                     << "";
+        QTest::newRow("letters for an integer") << "i"
+                                                << "abc"
+                                                << "" << notInteger.arg("abc");
+        QTest::newRow("decimal for an integer") << "i"
+                                                << "1.5"
+                                                << "" << notInteger.arg("1.5");
+        QTest::newRow("blank behind an integer") << "i"
+                                                 << "7 "
+                                                 << "" << notInteger.arg("7 ");
+        QTest::newRow("beyond 32 bits") << "i"
+                                        << "3000000000"
+                                        << "" << notInteger.arg("3000000000");
+        QTest::newRow("empty for an integer") << "i"
+                                              << ""
+                                              << "<null>|null"
+                                              << "";
+        QTest::newRow("INT in another type name") << "f"
+                                                  << "1.5"
+                                                  << "" << notInteger.arg("1.5");
+        QTest::newRow("real") << "r"
+                              << "1.5"
+                              << "1.5|real"
+                              << "";
+        QTest::newRow("whole number for a real") << "r"
+                                                 << "12"
+                                                 << "12.0|real"
+                                                 << "";
+        QTest::newRow("exponent") << "d"
+                                  << "-1e3"
+                                  << "-1000.0|real"
+                                  << "";
+        QTest::newRow("letters for a real") << "r"
+                                            << "abc"
+                                            << "" << notReal.arg("abc");
+        QTest::newRow("decimal comma") << "r"
+                                       << "1,5"
+                                       << "" << notReal.arg("1,5");
+        QTest::newRow("empty for a real") << "r"
+                                          << ""
+                                          << "<null>|null"
+                                          << "";
+        QTest::newRow("numeric, whole") << "n"
+                                        << "12"
+                                        << "12|integer"
+                                        << "";
+        QTest::newRow("numeric, decimal") << "n"
+                                          << ".25"
+                                          << "0.25|real"
+                                          << "";
+        QTest::newRow("letters for a numeric") << "n"
+                                               << "x1"
+                                               << "" << notReal.arg("x1");
+        QTest::newRow("text") << "t"
+                              << "abc"
+                              << "abc|text"
+                              << "";
+        QTest::newRow("digits for a text") << "t"
+                                           << "012"
+                                           << "012|text"
+                                           << "";
+        QTest::newRow("empty for a text") << "t"
+                                          << ""
+                                          << "|text"
+                                          << "";
+        QTest::newRow("varchar") << "v"
+                                 << "1.5"
+                                 << "1.5|text"
+                                 << "";
+        QTest::newRow("untyped") << "u"
+                                 << "abc"
+                                 << "abc|text"
+                                 << "";
+        QTest::newRow("blob") << "b"
+                              << "abc"
+                              << "abc|text"
+                              << "";
+    }
+    void typedTextsAreCheckedForTheirColumn()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, error);
+        rawExec(file_, {QStringLiteral("CREATE TABLE Типы (i INTEGER, f FLOATING POINT, r REAL, d DOUBLE, n NUMERIC, "
+                                       "t TEXT, v VARCHAR(10), u, b BLOB)"),
+                        QStringLiteral("INSERT INTO Типы VALUES (1, 1, 1.0, 1.0, 1, 'x', 'y', 'z', 'w')")});
+        const QString raw = QStringLiteral("select %1, typeof(%1) from Типы").arg(column);
+        const QStringList before = rawRows(file_, raw);
+        for (const bool insert : {false, true}) {
+            std::unique_ptr<TADOTable> t(table(QStringLiteral("Типы")));
+            t->Open();
+            insert ? t->Append() : t->Edit();
+            t->FieldByName(column).SetAsString(typed);
+            QCOMPARE(errorOf([&] { t->Post(); }), error);
+            if (!error.isEmpty()) {
+                // Nothing is stored; the row stays in edit with the text typed.
+                QCOMPARE(t->State(), insert ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+                QCOMPARE(t->FieldByName(column).AsString(), typed);
+                QCOMPARE(rawRows(file_, raw), before);
+                t->Cancel();
+                continue;
+            }
+            QCOMPARE(rawRows(file_, raw).value(insert ? 1 : 0), stored);
+            // The row shows the value as stored, as a data set opened afresh does.
+            std::unique_ptr<TADOTable> fresh(table(QStringLiteral("Типы"), QStringLiteral("Fresh")));
+            fresh->Open();
+            insert ? fresh->Last() : fresh->First();
+            QCOMPARE(t->FieldValues(column), fresh->FieldValues(column));
+            QCOMPARE(t->FieldValues(column).typeId(), fresh->FieldValues(column).typeId());
+        }
     }
 
     void refreshKeepsThePosition()

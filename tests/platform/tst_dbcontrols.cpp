@@ -27,8 +27,8 @@ public:
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
             qFatal("%s", err);
         sqlite3_close(db);
-        conn.ConnectionString = QStringLiteral(
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db.mdb;Persist Security Info=False");
+        conn.ConnectionString =
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db.mdb;Persist Security Info=False");
         conn.Open();
         query.Connection = &conn;
         query.SQL.Add(select);
@@ -71,8 +71,7 @@ private:
     sqlite3 *open(int flags) const
     {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(dir.file(QStringLiteral("db.mdb"))).constData(), &db,
-                        flags, nullptr);
+        sqlite3_open_v2(QFile::encodeName(dir.file(QStringLiteral("db.mdb"))).constData(), &db, flags, nullptr);
         return db;
     }
 };
@@ -145,6 +144,9 @@ private slots:
     void gridReadOnlyRefuses_data();
     void gridReadOnlyRefuses();
     void gridRefusedWriteKeepsRowInEdit();
+    void gridTextForANumberColumn_data();
+    void gridTextForANumberColumn();
+    void hiddenControlsReadRowsWhenShown();
 
     void boundControlsShowAndStoreTyping();
     void boundControlsRefuseTypingWhenTheyCannotEdit_data();
@@ -227,9 +229,8 @@ void TestDbControls::gridNewRow_data()
     QTest::addColumn<int>("rowAfter");
 
     const QStringList three{"ann|5", "bob|7", "cid|9"};
-    QTest::newRow("Insert key, typed, left downwards")
-        << 1 << int(Qt::Key_Insert) << 1 << "dan" << int(Qt::Key_Down)
-        << QStringList{"ann|5", "bob|7", "cid|9", "dan|<null>"} << 2;
+    QTest::newRow("Insert key, typed, left downwards") << 1 << int(Qt::Key_Insert) << 1 << "dan" << int(Qt::Key_Down)
+                                                       << QStringList{"ann|5", "bob|7", "cid|9", "dan|<null>"} << 2;
     QTest::newRow("Insert key, nothing typed, left upwards")
         << 1 << int(Qt::Key_Insert) << 1 << "" << int(Qt::Key_Up) << three << 0;
     QTest::newRow("Insert key, nothing typed, left downwards")
@@ -354,6 +355,102 @@ void TestDbControls::gridRefusedWriteKeepsRowInEdit()
     QCOMPARE(g.cell(0, 1), QStringLiteral("5"));
 }
 
+// A text typed into a cell of an integer column is checked when the row is written.
+void TestDbControls::gridTextForANumberColumn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("letters") << "abc"
+                             << "'abc' is not a valid integer value"
+                             << "ann|5";
+    QTest::newRow("decimal") << "1.5"
+                             << "'1.5' is not a valid integer value"
+                             << "ann|5";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "ann|<null>";
+    QTest::newRow("digits") << "21"
+                            << ""
+                            << "ann|21";
+}
+
+void TestDbControls::gridTextForANumberColumn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    QFETCH(QString, stored);
+    ScriptedDialogs dialogs;
+    Fixture f(kResults, kSelectResults);
+    GridOnScreen g(f, 0, 1);
+    g.key(Qt::Key_F2);
+    g.key(Qt::Key_End);
+    g.key(Qt::Key_Backspace);
+    g.type(typed);
+    g.key(Qt::Key_Return);
+    g.key(Qt::Key_Down);
+    QTest::qWait(1);
+    QCOMPARE(f.rows(kFileResults).first(), stored);
+    if (error.isEmpty()) {
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(f.query.State(), TDataSetState::dsBrowse);
+        QCOMPARE(g.row(), 1);
+        return;
+    }
+    QCOMPARE(dialogs.texts(Dialogs::Kind::Error), QStringList{error});
+    QCOMPARE(f.query.State(), TDataSetState::dsEdit);
+    QCOMPARE(g.row(), 0);
+    QCOMPARE(g.cell(0, 1), typed);
+}
+
+// Controls bound while hidden leave the rows of a freshly opened data set unread; shown, they
+// read them and show what the file holds then.
+void TestDbControls::hiddenControlsReadRowsWhenShown()
+{
+    ScriptedDialogs dialogs;
+    Fixture f(kResults, kSelectResults);
+    QWidget w;
+    auto *grid = new TDBGrid(&w, QStringLiteral("DBGrid1"));
+    auto *memo = new TsDBMemo(&w, QStringLiteral("sDBMemo1"));
+    auto *edit = new TsDBEdit(&w, QStringLiteral("sDBEdit1"));
+    auto *list = new TsDBLookupListBox(&w, QStringLiteral("sDBLookupListBox1"));
+    auto *nav = new TsDBNavigator(&w, QStringLiteral("sDBNavigator1"));
+    grid->setGeometry(0, 0, 300, 100);
+    memo->setGeometry(0, 110, 300, 60);
+    edit->setGeometry(0, 180, 100, 24);
+    list->setGeometry(0, 210, 300, 60);
+    nav->setGeometry(0, 280, 300, 30);
+    grid->SetDataSource(&f.source);
+    memo->Bind(&f.source, QStringLiteral("Пользователь"));
+    edit->Bind(&f.source, QStringLiteral("Верно"));
+    list->Bind(&f.source, QStringLiteral("Пользователь"), QStringLiteral("Верно"));
+    nav->SetDataSource(&f.source);
+    f.query.Close();
+    f.query.Open();
+    QVERIFY(!f.query.rowsRead());
+    QCOMPARE(grid->model()->columnCount(), 2);
+
+    f.exec(QStringLiteral("delete from Тесты where Пользователь = 'ann'"));
+    w.show();
+    QVERIFY(f.query.rowsRead());
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("bob"));
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("bob"));
+    QCOMPARE(edit->text(), QStringLiteral("7"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(flags(*nav), QStringLiteral("0011111001"));
+    QVERIFY(dialogs.shown.isEmpty());
+
+    // Opened again while shown, the controls read at once.
+    f.exec(QStringLiteral("delete from Тесты where Пользователь = 'bob'"));
+    f.query.Close();
+    f.query.Open();
+    QVERIFY(f.query.rowsRead());
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("cid"));
+}
+
 // ---- memo and edit -------------------------------------------------------------------------
 
 void TestDbControls::boundControlsShowAndStoreTyping()
@@ -384,10 +481,8 @@ void TestDbControls::boundControlsShowAndStoreTyping()
     memo->moveCursor(QTextCursor::End);
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, QStringLiteral("end"));
-    QCOMPARE(f.query.FieldValues(QStringLiteral("Вопрос")).toString(),
-             QStringLiteral("first\r\nline\r\nend"));
-    QCOMPARE(f.rows(QStringLiteral("select ОтветПр from Q order by rowid")).first(),
-             QStringLiteral("1"));
+    QCOMPARE(f.query.FieldValues(QStringLiteral("Вопрос")).toString(), QStringLiteral("first\r\nline\r\nend"));
+    QCOMPARE(f.rows(QStringLiteral("select ОтветПр from Q order by rowid")).first(), QStringLiteral("1"));
 
     // Moving on stores the row; the controls show the next one.
     nav->BtnClick(TDBNavigator::nbNext);
@@ -523,18 +618,24 @@ void TestDbControls::navigatorEnabling_data()
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("enabled");
-    const QString three = QStringLiteral(
-        "create table T(a text); insert into T values('1'), ('2'), ('3');");
+    const QString three = QStringLiteral("create table T(a text); insert into T values('1'), ('2'), ('3');");
     const QString all = QStringLiteral("select * from T");
-    QTest::newRow("first row") << three << all << "first" << "0011111001";
-    QTest::newRow("middle row") << three << all << "middle" << "1111111001";
-    QTest::newRow("last row") << three << all << "last" << "1100111001";
-    QTest::newRow("edit") << three << all << "edit" << "0011110111";
-    QTest::newRow("insert at the end") << three << all << "append" << "1100110111";
-    QTest::newRow("closed") << three << all << "closed" << "0000000000";
-    QTest::newRow("navigator disabled") << three << all << "disabled" << "0000000000";
-    QTest::newRow("select that cannot change the table")
-        << three << QStringLiteral("select a from T") << "first" << "0011000000";
+    QTest::newRow("first row") << three << all << "first"
+                               << "0011111001";
+    QTest::newRow("middle row") << three << all << "middle"
+                                << "1111111001";
+    QTest::newRow("last row") << three << all << "last"
+                              << "1100111001";
+    QTest::newRow("edit") << three << all << "edit"
+                          << "0011110111";
+    QTest::newRow("insert at the end") << three << all << "append"
+                                       << "1100110111";
+    QTest::newRow("closed") << three << all << "closed"
+                            << "0000000000";
+    QTest::newRow("navigator disabled") << three << all << "disabled"
+                                        << "0000000000";
+    QTest::newRow("select that cannot change the table") << three << QStringLiteral("select a from T") << "first"
+                                                         << "0011000000";
     QTest::newRow("empty table") << QStringLiteral("create table T(a text);") << all << "first"
                                  << "0000101001";
 }
@@ -599,9 +700,8 @@ void TestDbControls::navigatorHintsAndRefusals()
     Fixture f(kResults, kSelectResults);
     TDBNavigator nav;
     nav.SetDataSource(&f.source);
-    const QStringList hints{"First record", "Prior record", "Next record", "Last record",
-                            "Insert record", "Delete record", "Edit record", "Post edit",
-                            "Cancel edit", "Refresh data"};
+    const QStringList hints{"First record",  "Prior record", "Next record", "Last record", "Insert record",
+                            "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(nav.button(TDBNavigator::Btn(i))->toolTip(), hints[i]);
         QVERIFY(!nav.button(TDBNavigator::Btn(i))->icon().isNull());
