@@ -15,6 +15,13 @@
 
 namespace {
 const QString kSeparator = QStringLiteral("-");
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
 }  // namespace
 
 TCustomizeDlg::TCustomizeDlg(TActionManager *manager, QWidget *owner) : QDialog(owner, Qt::Dialog), manager_(manager)
@@ -127,8 +134,8 @@ QWidget *TCustomizeDlg::createActionsPage()
     AddToMenuButton = new QPushButton(QStringLiteral("Add to Menu"), page);
 
     auto *layout = new QGridLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Categories:"), page), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Actions:"), page), 0, 1);
+    layout->addWidget(plainLabel(QStringLiteral("Categories:"), page), 0, 0);
+    layout->addWidget(plainLabel(QStringLiteral("Actions:"), page), 0, 1);
     layout->addWidget(CategoryList, 1, 0);
     layout->addWidget(ActionList, 1, 1);
     layout->setColumnStretch(0, 2);
@@ -136,7 +143,7 @@ QWidget *TCustomizeDlg::createActionsPage()
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(AddToToolBarButton);
     buttons->addStretch(1);
-    buttons->addWidget(new QLabel(QStringLiteral("Menu:"), page));
+    buttons->addWidget(plainLabel(QStringLiteral("Menu:"), page));
     buttons->addWidget(MenuChoice);
     buttons->addWidget(AddToMenuButton);
     layout->addLayout(buttons, 2, 0, 1, 2);

@@ -11,6 +11,7 @@
 TImage::TImage(QWidget *parent, const QString &name) : QLabel(parent)
 {
     setObjectName(name);
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -53,6 +54,7 @@ TStatusBar::TStatusBar(QWidget *parent, const QString &name) : QStatusBar(parent
 void TStatusBar::AddPanel(int width, const QString &text)
 {
     auto *panel = new QLabel(text, this);
+    panel->setTextFormat(Qt::PlainText);
     panel->setFixedWidth(width);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     addWidget(panel);

@@ -279,6 +279,7 @@ void TForm1::createTestPage()
 
     Label1 = new QLabel(QStringLiteral("Бағасы"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
     Label1->move(560, 304);
     Label1->adjustSize();
     Label1->setCursor(Qt::ArrowCursor);

@@ -2,6 +2,7 @@
 // answering, confirming and handing in for a grade.
 #include "Unit1.h"
 
+#include "BusyCursor.h"
 #include "Db.h"
 #include "Guard.h"
 
@@ -138,6 +139,8 @@ void TForm1::ComboBox1Change()
     // The test in progress chosen again goes on where it is.
     if (DBtest->Active() && name == DBtest->TableName())
         return;
+    // Opening a large test table takes a moment.
+    const BusyCursor busy;
     DBtest->SetTableName(name);
     DBtest->Open();
     BitBtn2->setEnabled(true);

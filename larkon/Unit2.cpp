@@ -12,6 +12,7 @@ namespace {
 QLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QString::fromLatin1(name));
     l->move(left, top);
     l->adjustSize();
@@ -29,6 +30,7 @@ TForm2::TForm2()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setTextFormat(Qt::PlainText);
     Image1->setGeometry(5, 8, 49, 49);
 
     Label5 = label(this, "Label5", 64, 8, QStringLiteral("\"Дорваль\" пәні бойынша "));

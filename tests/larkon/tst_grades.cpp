@@ -4,6 +4,7 @@
 #include "LarkonCourse.h"
 #include "TestMain.h"
 
+#include "BusyCursor.h"
 #include "Controls.h"
 #include "Db.h"
 #include "LarkonControls.h"
@@ -553,6 +554,43 @@ private slots:
         click(Form1->BitBtn3);
         QCOMPARE(Form1->Label1->text(), QStringLiteral("3"));
         QCOMPARE(errors(course).size(), 1);
+    }
+
+    // The busy cursor shows while a test is opened and is gone afterwards, also after an error.
+    void busyCursorWhileTestOpens_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");  // empty: none
+        QTest::newRow("test with rows") << "Т"
+                                        << "";
+        QTest::newRow("table missing") << "Нет такого"
+                                       << "no such table: Нет такого";
+        QTest::newRow("table without rows") << "Бос"
+                                            << "Could not convert variant of type (Null) into type (String)";
+    }
+    void busyCursorWhileTestOpens()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        LarkonCourse course;
+        course.addTestTable("Т", {row("q1", "A")});
+        course.addTestTable("Бос", {});
+        openTestPage(course, {name});
+        QVERIFY(!QApplication::overrideCursor());
+        // The memo is filled while the test opens.
+        QList<int> shapes;
+        connect(Form1->Memo1, &QPlainTextEdit::textChanged, Form1, [&shapes] {
+            const QCursor *c = QApplication::overrideCursor();
+            shapes << (c ? int(c->shape()) : -1);
+        });
+        choose(0);
+        // A missing table fails before the memo changes.
+        QCOMPARE(shapes.isEmpty(), error.startsWith(QLatin1String("no such table")));
+        for (const int shape : shapes)
+            QCOMPARE(shape, int(Qt::WaitCursor));
+        QCOMPARE(errors(course), error.isEmpty() ? QStringList() : QStringList{error});
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!BusyCursor::shown());
     }
 
     // A test is handed in before the next is chosen; choosing the test in progress again

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "ActionManager.h"
+#include "CustomizeDlg.h"
 #include "Controls.h"
 #include "Db.h"
 #include "Form.h"
@@ -35,7 +36,10 @@ QString pageShown()
     return QStringLiteral("test");
 }
 
-void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
 
 // Shows the main window as the click on the splash picture does.
 void openMainWindow()
@@ -79,9 +83,9 @@ private slots:
         // The picture where the client area starts, below the cut-away title bar.
         QCOMPARE(Form3->Image1->geometry(), QRect(TForm3::kClientLeft, TForm3::kClientTop, 640, 480));
         const QRegion mask = Form3->mask();
-        QVERIFY(!mask.contains(QPoint(300, 29)));   // title bar
-        QVERIFY(!mask.contains(QPoint(4, 200)));    // left frame
-        QVERIFY(!mask.contains(QPoint(7, 32)));     // rounded top-left corner
+        QVERIFY(!mask.contains(QPoint(300, 29)));  // title bar
+        QVERIFY(!mask.contains(QPoint(4, 200)));   // left frame
+        QVERIFY(!mask.contains(QPoint(7, 32)));    // rounded top-left corner
         QVERIFY(mask.contains(QPoint(5 + 45, 30 + 45)));
         QVERIFY(mask.contains(QPoint(5, 200)));
         QVERIFY(mask.contains(QPoint(200, 30)));
@@ -161,21 +165,41 @@ private slots:
 
     void pages_data()
     {
-        QTest::addColumn<QString>("grade");      // what the test page left in Label1, empty for nothing
-        QTest::addColumn<QString>("buttons");    // the page buttons clicked, in order
+        QTest::addColumn<QString>("grade");    // what the test page left in Label1, empty for nothing
+        QTest::addColumn<QString>("buttons");  // the page buttons clicked, in order
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("labelVisible");
         QTest::addColumn<QString>("labelText");
-        QTest::newRow("test page at first") << "" << "2" << "test" << true << "Бағасы";
-        QTest::newRow("video page") << "" << "3" << "video" << false << "";
-        QTest::newRow("topic page from the start") << "" << "1" << "topic" << false << "";
-        QTest::newRow("test, topic, test") << "" << "212" << "test" << true << "";
-        QTest::newRow("video, test") << "" << "32" << "test" << true << "";
-        QTest::newRow("test, video") << "" << "23" << "video" << false << "";
-        QTest::newRow("test, topic keeps the label under the page") << "" << "21" << "topic" << true << "";
-        QTest::newRow("video, topic") << "" << "31" << "topic" << false << "";
-        QTest::newRow("grade stays on the test page") << "4" << "22" << "test" << true << "4";
-        QTest::newRow("grade cleared by the video page") << "4" << "232" << "test" << true << "";
+        QTest::newRow("test page at first") << ""
+                                            << "2"
+                                            << "test" << true << "Бағасы";
+        QTest::newRow("video page") << ""
+                                    << "3"
+                                    << "video" << false << "";
+        QTest::newRow("topic page from the start") << ""
+                                                   << "1"
+                                                   << "topic" << false << "";
+        QTest::newRow("test, topic, test") << ""
+                                           << "212"
+                                           << "test" << true << "";
+        QTest::newRow("video, test") << ""
+                                     << "32"
+                                     << "test" << true << "";
+        QTest::newRow("test, video") << ""
+                                     << "23"
+                                     << "video" << false << "";
+        QTest::newRow("test, topic keeps the label under the page") << ""
+                                                                    << "21"
+                                                                    << "topic" << true << "";
+        QTest::newRow("video, topic") << ""
+                                      << "31"
+                                      << "topic" << false << "";
+        QTest::newRow("grade stays on the test page") << "4"
+                                                      << "22"
+                                                      << "test" << true << "4";
+        QTest::newRow("grade cleared by the video page") << "4"
+                                                         << "232"
+                                                         << "test" << true << "";
     }
     void pages()
     {
@@ -191,7 +215,9 @@ private slots:
         if (!grade.isEmpty())
             Form1->Label1->setText(grade);
         for (const QChar b : buttons) {
-            TSpeedButton *button = b == '1' ? Form1->SpeedButton1 : b == '2' ? Form1->SpeedButton2 : Form1->SpeedButton3;
+            TSpeedButton *button = b == '1'   ? Form1->SpeedButton1
+                                   : b == '2' ? Form1->SpeedButton2
+                                              : Form1->SpeedButton3;
             click(button);
         }
         QCOMPARE(pageShown(), page);
@@ -228,6 +254,36 @@ private slots:
         QCOMPARE(Form1->Memo1->geometry(), QRect(80, 96, 734 + 171, 193));
         QCOMPARE(Form1->StatusBar1->geometry(), QRect(0, 700 - 21, 1000, 21));
         QCOMPARE(Form1->Panel4->geometry().right(), 999);
+    }
+
+    // Labels show their text as written: a text from the course files, the database or the
+    // user never turns into markup (a picture, a link, a colour).
+    void labelsShowTextAsWritten_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << "Form1";
+        QTest::newRow("about window") << "Form2";
+        QTest::newRow("splash") << "Form3";
+        QTest::newRow("customize dialog") << "customize";
+    }
+    void labelsShowTextAsWritten()
+    {
+        QFETCH(QString, window);
+        LarkonCourse course;
+        course.createForms();
+        QWidget *w = window == QLatin1String("Form1")   ? static_cast<QWidget *>(Form1)
+                     : window == QLatin1String("Form2") ? static_cast<QWidget *>(Form2)
+                     : window == QLatin1String("Form3") ? static_cast<QWidget *>(Form3)
+                                                        : nullptr;
+        if (!w) {
+            Form1->CustomizeActionBars1->trigger();
+            w = Form1->ActionManager1->CustomizeDialog();
+        }
+        QVERIFY(w);
+        const QList<QLabel *> labels = w->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel *label : labels)
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
     }
 
     void statusBarPanels()
@@ -273,17 +329,39 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("image");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("Undo") << "Undo" << "Мәзір" << "Артқа" << 7 << "Артқа";
-        QTest::newRow("Redo") << "Redo" << "Мәзір" << "Алға" << 4 << "Алға";
-        QTest::newRow("Exit") << "Exit" << "Мәзір" << "Шығу" << 0 << "Шығу";
-        QTest::newRow("Copy") << "Copy" << "Өзгеру" << "Көшіру" << 1 << "Көшіру";
-        QTest::newRow("Add") << "Add" << "Өзгеру" << "Қосу" << 3 << "Қосу";
-        QTest::newRow("Del") << "Del" << "Өзгеру" << "Өшіру" << 5 << "Өшіру";
-        QTest::newRow("Action1") << "Action1" << "Өзгеру" << "Бақылау" << 12 << "Бақылау";
-        QTest::newRow("Print") << "Print" << "Өзгеру" << "Баспаға шығару" << 2 << "Баспаға шығару";
-        QTest::newRow("Help") << "Help" << "Медет" << "Анықтама" << 6 << "Анықтама";
-        QTest::newRow("About") << "About" << "Медет" << "Программа туралы" << 8 << "Программа туралы";
-        QTest::newRow("Customize") << "CustomizeActionBars1" << "Tools" << "&Customize" << 9 << "Саймандарды баптау";
+        QTest::newRow("Undo") << "Undo"
+                              << "Мәзір"
+                              << "Артқа" << 7 << "Артқа";
+        QTest::newRow("Redo") << "Redo"
+                              << "Мәзір"
+                              << "Алға" << 4 << "Алға";
+        QTest::newRow("Exit") << "Exit"
+                              << "Мәзір"
+                              << "Шығу" << 0 << "Шығу";
+        QTest::newRow("Copy") << "Copy"
+                              << "Өзгеру"
+                              << "Көшіру" << 1 << "Көшіру";
+        QTest::newRow("Add") << "Add"
+                             << "Өзгеру"
+                             << "Қосу" << 3 << "Қосу";
+        QTest::newRow("Del") << "Del"
+                             << "Өзгеру"
+                             << "Өшіру" << 5 << "Өшіру";
+        QTest::newRow("Action1") << "Action1"
+                                 << "Өзгеру"
+                                 << "Бақылау" << 12 << "Бақылау";
+        QTest::newRow("Print") << "Print"
+                               << "Өзгеру"
+                               << "Баспаға шығару" << 2 << "Баспаға шығару";
+        QTest::newRow("Help") << "Help"
+                              << "Медет"
+                              << "Анықтама" << 6 << "Анықтама";
+        QTest::newRow("About") << "About"
+                               << "Медет"
+                               << "Программа туралы" << 8 << "Программа туралы";
+        QTest::newRow("Customize") << "CustomizeActionBars1"
+                                   << "Tools"
+                                   << "&Customize" << 9 << "Саймандарды баптау";
     }
     void actions()
     {
@@ -317,10 +395,9 @@ private slots:
         QStringList menus;
         for (QAction *m : Form1->ActionMainMenuBar1->actions())
             menus << m->text() + ": " + barItems(m->menu()->actions()).join(", ");
-        QCOMPARE(menus, QStringList({"Меню: Артқа, Алға, -, Шығу",
-                                     "Өзгеру: Көшіру, Қосу, Өшіру, Бақылау, Баспаға шығару",
-                                     "&Tools: &Customize",
-                                     "Көмек: Анықтама, -, Программа туралы"}));
+        QCOMPARE(menus,
+                 QStringList({"Меню: Артқа, Алға, -, Шығу", "Өзгеру: Көшіру, Қосу, Өшіру, Бақылау, Баспаға шығару",
+                              "&Tools: &Customize", "Көмек: Анықтама, -, Программа туралы"}));
         QCOMPARE(barItems(Form1->ActionToolBar1->actions()),
                  QStringList({"Артқа", "Алға", "-", "Көшіру", "Қосу", "Өшіру", "Бақылау", "Баспаға шығару", "-",
                               "Анықтама", "Программа туралы", "-", "Шығу"}));
@@ -333,7 +410,7 @@ private slots:
 
     void videoButtons_data()
     {
-        QTest::addColumn<QString>("folder");   // the video folder as the course spells it
+        QTest::addColumn<QString>("folder");  // the video folder as the course spells it
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("page");
         QTest::newRow("1") << "video" << 4 << "video/Untitled3.html";
@@ -365,8 +442,12 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("target");
-        QTest::newRow("presentation") << "SpeedButton6" << "open" << "Презентация.pps";
-        QTest::newRow("help") << "Help" << "start" << "HELPS.EXE";
+        QTest::newRow("presentation") << "SpeedButton6"
+                                      << "open"
+                                      << "Презентация.pps";
+        QTest::newRow("help") << "Help"
+                              << "start"
+                              << "HELPS.EXE";
     }
     void shellCommands()
     {
