@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TForm7 *Form7 = nullptr;
@@ -203,11 +204,21 @@ TForm7::TForm7() : TForm(nullptr)
 }
 
 // The window is built at start-up, long before it first shows: it comes to the front itself
-// rather than relying on the window manager to put a newly shown window there.
+// rather than relying on the window manager to put a newly shown window there. It shows
+// maximised every time. The page viewer's engine, built into the window as it maps, makes
+// the window manager drop the state asked for before mapping, so it is asked for again once
+// the window is on the screen.
 void TForm7::FormShow()
 {
     raise();
+    setWindowState(windowState() | Qt::WindowMaximized);
     FormCreate();
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || isMinimized())
+            return;
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    });
 }
 
 void TForm7::FormCreate()

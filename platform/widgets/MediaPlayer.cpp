@@ -42,32 +42,21 @@ constexpr int kOpenTimeoutMs = 15000;
 
 // The media system: FFmpeg, which plays the usual video formats by itself, unless the
 // environment names another (QT_MEDIA_BACKEND). Debian's default GStreamer backend crashes
-// when the GStreamer plug-ins are not installed. Must run before the first player exists.
-QMediaPlayer *newPlayer(QObject *parent)
+// when the GStreamer plug-ins are not installed. Must run before anything of the media
+// system exists (a video surface included).
+void chooseMediaBackend()
 {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    return new QMediaPlayer(parent);
 }
 
 }  // namespace
 
 TMediaPlayer::TMediaPlayer(QWidget *parent, const QString &name)
-    : QWidget(parent),
-      player_(newPlayer(this)),
-      audio_(new QAudioOutput(this)),
-      video_(new QVideoWidget),
-      play_(new QToolButton(this)),
-      stop_(new QToolButton(this))
+    : QWidget(parent), play_(new QToolButton(this)), stop_(new QToolButton(this))
 {
+    chooseMediaBackend();
     setObjectName(name);
-    // Without a sound device the sound track has nowhere to go; attaching the output then
-    // crashes the FFmpeg backend when one video replaces another.
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        player_->setAudioOutput(audio_);
-    player_->setVideoOutput(video_);
-    video_->hide();
-
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -83,44 +72,90 @@ TMediaPlayer::TMediaPlayer(QWidget *parent, const QString &name)
     stop_->setToolTip(QStringLiteral("Stop"));
     connect(play_, &QToolButton::clicked, this, &TMediaPlayer::Play);
     connect(stop_, &QToolButton::clicked, this, &TMediaPlayer::Stop);
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, &TMediaPlayer::updateButtons);
     updateButtons();
 }
 
 TMediaPlayer::~TMediaPlayer()
 {
-    player_->stop();
-    // The video widget lives in the display, which may outlive the player.
+    dropPlayer();
+    // The video surface lives in the display, which may outlive the player.
     delete video_;
+}
+
+QMediaPlayer *TMediaPlayer::ensurePlayer()
+{
+    if (player_)
+        return player_;
+    player_ = new QMediaPlayer(this);
+    audio_ = new QAudioOutput(this);
+    // Without a sound device the sound track has nowhere to go; attaching the output then
+    // crashes the FFmpeg backend when one video replaces another.
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        player_->setAudioOutput(audio_);
+    if (video_)
+        player_->setVideoOutput(video_.data());
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, &TMediaPlayer::updateButtons);
+    return player_;
+}
+
+// A player that has refused a file keeps its error and refuses every later one: the next
+// Open gets a new one.
+void TMediaPlayer::dropPlayer()
+{
+    if (!player_)
+        return;
+    player_->stop();
+    delete player_;
+    delete audio_;
+    player_ = nullptr;
+    audio_ = nullptr;
 }
 
 void TMediaPlayer::SetDisplay(QWidget *display)
 {
     display_ = display;
-    video_->setParent(display);
+    if (!video_) {
+        video_ = new QVideoWidget(display);
+        if (player_)
+            player_->setVideoOutput(video_.data());
+    } else {
+        video_->setParent(display);
+    }
     if (display && displayRect_.isNull())
         video_->setGeometry(display->rect());
     video_->setVisible(open_);
 }
 
+QVideoWidget *TMediaPlayer::videoWidget() const
+{
+    return video_.data();
+}
+
 void TMediaPlayer::SetDisplayRect(const QRect &r)
 {
     displayRect_ = r;
-    video_->setGeometry(r);
+    if (video_)
+        video_->setGeometry(r);
 }
 
 void TMediaPlayer::Close()
 {
-    player_->stop();
-    player_->setSource(QUrl());
+    if (player_) {
+        player_->stop();
+        player_->setSource(QUrl());
+    }
     open_ = false;
-    video_->hide();
+    if (video_)
+        video_->hide();
     updateButtons();
 }
 
 void TMediaPlayer::Open()
 {
     Close();
+    if (!video_)
+        SetDisplay(display_);
+    ensurePlayer();
     const QString path = ResolvePath(FileName);
     player_->setSource(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
 
@@ -128,27 +163,23 @@ void TMediaPlayer::Open()
     const QDeadlineTimer deadline(kOpenTimeoutMs);
     while (!deadline.hasExpired() && player_->error() == QMediaPlayer::NoError) {
         const QMediaPlayer::MediaStatus s = player_->mediaStatus();
-        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
-            s == QMediaPlayer::InvalidMedia)
+        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::InvalidMedia)
             break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::WaitForMoreEvents,
-                                        50);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
     }
-    const bool failed = player_->error() != QMediaPlayer::NoError ||
-                        player_->mediaStatus() == QMediaPlayer::InvalidMedia ||
-                        player_->mediaStatus() == QMediaPlayer::NoMedia ||
-                        player_->mediaStatus() == QMediaPlayer::LoadingMedia;
+    const bool failed =
+        player_->error() != QMediaPlayer::NoError || player_->mediaStatus() == QMediaPlayer::InvalidMedia ||
+        player_->mediaStatus() == QMediaPlayer::NoMedia || player_->mediaStatus() == QMediaPlayer::LoadingMedia;
     if (failed) {
         QString reason = player_->errorString();
         if (reason.isEmpty())
             reason = QFileInfo::exists(path) ? QStringLiteral("The media could not be opened")
                                              : QStringLiteral("The specified file was not found");
-        player_->setSource(QUrl());
+        dropPlayer();
         throw PlatformError(reason);
     }
     open_ = true;
-    if (display_)
+    if (display_ && video_)
         video_->show();
     updateButtons();
     if (Notify)
@@ -157,21 +188,21 @@ void TMediaPlayer::Open()
 
 void TMediaPlayer::Play()
 {
-    if (!open_)
+    if (!open_ || !player_)
         return;
     player_->play();
 }
 
 void TMediaPlayer::Stop()
 {
-    if (!open_)
+    if (!open_ || !player_)
         return;
     player_->pause();
 }
 
 bool TMediaPlayer::IsPlaying() const
 {
-    return player_->playbackState() == QMediaPlayer::PlayingState;
+    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
 void TMediaPlayer::updateButtons()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -10,7 +11,8 @@ class QVideoWidget;
 
 // The media player: a strip with only a Play and a Stop button, showing its video inside a
 // display widget (a panel of the form). Open closes the video that is open and opens
-// FileName; the new video stands still until Play. Stop halts it where it is.
+// FileName; the new video stands still until Play. Stop halts it where it is. The media
+// system starts at the first Open.
 class TMediaPlayer : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +31,7 @@ public:
     QRect DisplayRect() const { return displayRect_; }
 
     // Opens FileName. A file the media system cannot open raises its message; no video is
-    // open then.
+    // open then, and the next Open starts afresh.
     void Open();
     void Close();
     void Play();
@@ -39,8 +41,9 @@ public:
 
     QToolButton *playButton() const { return play_; }
     QToolButton *stopButton() const { return stop_; }
+    // The media system's player (nullptr before the first Open).
     QMediaPlayer *player() const { return player_; }
-    QVideoWidget *videoWidget() const { return video_; }
+    QVideoWidget *videoWidget() const;
 
 signals:
     // Sent after a command run with Notify on has completed.
@@ -48,9 +51,11 @@ signals:
 
 private:
     void updateButtons();
-    QMediaPlayer *player_;
-    QAudioOutput *audio_;
-    QVideoWidget *video_;
+    QMediaPlayer *ensurePlayer();
+    void dropPlayer();
+    QMediaPlayer *player_ = nullptr;
+    QAudioOutput *audio_ = nullptr;
+    QPointer<QVideoWidget> video_;
     QToolButton *play_;
     QToolButton *stop_;
     QWidget *display_ = nullptr;

@@ -1,12 +1,15 @@
 #include "WebBrowser.h"
 
 #include "Error.h"
+#include "PageAccess.h"
 #include "Paths.h"
 
 #include <QDir>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -20,25 +23,48 @@ bool hasScheme(const QString &target)
 
 }  // namespace
 
-TWebBrowser::TWebBrowser(QWidget *parent, const QString &name) : QWidget(parent)
+TWebBrowser::TWebBrowser(QWidget *parent, const QString &name) : QWidget(parent), access_(new PageAccess(this))
 {
     setObjectName(name);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
+// The page goes before its profile.
+TWebBrowser::~TWebBrowser()
+{
+    delete view_;
+    delete profile_;
+}
+
 QWebEngineView *TWebBrowser::view()
 {
     if (!view_) {
+        // An off-the-record profile: the viewer keeps nothing on disk.
+        profile_ = new QWebEngineProfile;
+        profile_->setUrlRequestInterceptor(access_);
         view_ = new QWebEngineView(this);
+        view_->setPage(new QWebEnginePage(profile_, view_));
+        // Course pages are local files that read their style sheets and pictures beside them.
+        view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         layout()->addWidget(view_);
+        if (isVisible())
+            view_->show();
         connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
             reportCommandState();
             emit loadFinished(ok);
         });
         connect(view_, &QWebEngineView::urlChanged, this, &TWebBrowser::reportCommandState);
+        if (!pending_.isEmpty())
+            view_->setUrl(pending_);
     }
     return view_;
+}
+
+void TWebBrowser::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    view();
 }
 
 void TWebBrowser::Navigate(const QString &pathOrUrl)
@@ -49,14 +75,26 @@ void TWebBrowser::Navigate(const QString &pathOrUrl)
         url = QUrl(pathOrUrl);
     else
         url = QUrl::fromLocalFile(QDir::current().absoluteFilePath(ResolvePath(pathOrUrl)));
-    view()->setUrl(url);
+    pending_ = url;
+    access_->ProgramNavigates(url);
+    if (view_)
+        view_->setUrl(url);
 }
 
-QUrl TWebBrowser::url() const { return view_ ? view_->url() : QUrl(); }
+QUrl TWebBrowser::url() const
+{
+    return view_ ? view_->url() : pending_;
+}
 
-bool TWebBrowser::CanGoBack() const { return view_ && view_->history()->canGoBack(); }
+bool TWebBrowser::CanGoBack() const
+{
+    return view_ && view_->history()->canGoBack();
+}
 
-bool TWebBrowser::CanGoForward() const { return view_ && view_->history()->canGoForward(); }
+bool TWebBrowser::CanGoForward() const
+{
+    return view_ && view_->history()->canGoForward();
+}
 
 void TWebBrowser::GoBack()
 {

@@ -3,13 +3,19 @@
 #include <QUrl>
 #include <QWidget>
 
+class PageAccess;
+class QWebEngineProfile;
 class QWebEngineView;
 
-// The page viewer: a web engine view, created the first time it is needed.
+// The page viewer: a web engine view with a profile of its own. The engine starts only when
+// the viewer first shows (or something asks for the view): an address navigated to before
+// then is remembered and loaded at that moment. Pages reach local files only as PageAccess
+// allows.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit TWebBrowser(QWidget *parent = nullptr, const QString &name = QString());
+    ~TWebBrowser() override;
 
     // Shows a page: an address with a scheme ("http:", "file:", "about:" ...) as it is, anything
     // else as a local file path (relative to the current directory; folders and names matched
@@ -23,13 +29,18 @@ public:
     void CopySelection();
     // The target of the last Navigate, as it was given.
     QString LocationURL() const { return location_; }
-    // The address the view shows (empty before the first Navigate).
+    // The address the view shows, or will show once it exists (empty before the first
+    // Navigate).
     QUrl url() const;
     bool CanGoBack() const;
     bool CanGoForward() const;
 
     // The engine view itself (created on first use).
     QWebEngineView *view();
+    // Whether the engine view exists yet.
+    bool HasView() const { return view_ != nullptr; }
+    // What pages of this viewer may reach.
+    PageAccess *Access() const { return access_; }
 
     // Commands of the state report.
     enum { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
@@ -40,9 +51,15 @@ signals:
     // A page finished loading (ok false for a page that could not be loaded).
     void loadFinished(bool ok);
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void reportCommandState();
+    PageAccess *access_;
+    QWebEngineProfile *profile_ = nullptr;
     QWebEngineView *view_ = nullptr;
+    QUrl pending_;
     QString location_;
     int reportedBack_ = -1;
     int reportedForward_ = -1;

@@ -137,6 +137,7 @@ private slots:
     void databaseErrorStopsTheCommand();
     void presentation();
     void videos();
+    void maximisedAtEveryShowing();
 };
 
 void TestMaterials::setUpAtCreation()
@@ -693,6 +694,32 @@ void TestMaterials::videos()
     QVERIFY(player->isVisible());
     QVERIFY(!player->IsOpen());
     QVERIFY(!player->IsPlaying());
+
+    // A refused file leaves the player ready: the next video opens and plays in the panel.
+    clickEntry(list(3), QStringLiteral("Клип 1"), true);
+    QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
+    QVERIFY(player->IsOpen());
+    QCOMPARE(player->player()->videoOutput(), player->videoWidget());
+    QCOMPARE(player->videoWidget()->parentWidget(), Form7->Panel4);
+    click(player->playButton());
+    QTRY_VERIFY(player->IsPlaying());
+}
+
+// A window the user restored to its normal size is maximised again at its next showing.
+void TestMaterials::maximisedAtEveryShowing()
+{
+    ScriptedDialogs dialogs;
+    MorvikCourse course(kMaterials);
+    course.createForms();
+    for (int s = 1; s <= 3; ++s) {
+        openSection(s);
+        QTRY_VERIFY(Form7->windowState() & Qt::WindowMaximized);
+        Form7->setWindowState(Qt::WindowNoState);
+        Form7->Close();
+    }
+    openSection(1);
+    QTRY_VERIFY(Form7->windowState() & Qt::WindowMaximized);
+    QCOMPARE(dialogs.shown.size(), 0);
 }
 
 DORVAL_TEST_MAIN(TestMaterials)

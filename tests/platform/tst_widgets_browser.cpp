@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QWebEngineView>
 
 namespace {
 
@@ -14,9 +16,27 @@ void writePage(const QString &path, const QString &title)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("<html><head><title>%1</title></head><body><p>%1</p></body></html>")
-                .arg(title)
-                .toUtf8());
+    f.write(QStringLiteral("<html><head><title>%1</title></head><body><p>%1</p></body></html>").arg(title).toUtf8());
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// A page whose script reads `address` and puts what it got into the title.
+void writeReadingPage(const QString &path, const QString &address)
+{
+    writeText(path, QStringLiteral("<html><head><title>start</title><script>"
+                                   "var r = new XMLHttpRequest();"
+                                   "r.onload = function() { document.title = 'got:' + r.responseText; };"
+                                   "r.onerror = function() { document.title = 'blocked'; };"
+                                   "r.open('GET', '%1'); r.send();"
+                                   "</script></head><body></body></html>")
+                        .arg(address)
+                        .toUtf8());
 }
 
 }  // namespace
@@ -26,6 +46,9 @@ class TestWidgetsBrowser : public QObject {
 
 private slots:
     void navigateBackForwardAndStateReport();
+    void theEngineStartsWhenTheViewerFirstShows();
+    void pagesReadOnlyTheCourseAndTheirOwnFolder_data();
+    void pagesReadOnlyTheCourseAndTheirOwnFolder();
 };
 
 void TestWidgetsBrowser::navigateBackForwardAndStateReport()
@@ -40,8 +63,9 @@ void TestWidgetsBrowser::navigateBackForwardAndStateReport()
     browser.resize(400, 300);
     browser.show();
     QList<QPair<int, bool>> reports;
-    connect(&browser, &TWebBrowser::CommandStateChange, this,
-            [&](int command, bool enable) { reports.append({command, enable}); });
+    connect(&browser, &TWebBrowser::CommandStateChange, this, [&](int command, bool enable) {
+        reports.append({command, enable});
+    });
     QSignalSpy loads(&browser, &TWebBrowser::loadFinished);
 
     // Nothing to go back to yet: the caller gets the error.
@@ -74,6 +98,102 @@ void TestWidgetsBrowser::navigateBackForwardAndStateReport()
     QVERIFY(!guarded([&] { browser.GoForward(); }));
     browser.CopySelection();  // with nothing selected: nothing happens
     QCOMPARE(dialogs.texts(Dialogs::Kind::Error).size(), 3);
+}
+
+void TestWidgetsBrowser::theEngineStartsWhenTheViewerFirstShows()
+{
+    TempCourseDir dir;
+    writePage(dir.file(QStringLiteral("Clear.htm")), QStringLiteral("clear"));
+    QWidget window;
+    window.resize(400, 300);
+    auto *browser = new TWebBrowser(&window, QStringLiteral("WebBrowser1"));
+    browser->resize(400, 300);
+    browser->Navigate(QStringLiteral("Clear.htm"));
+    QVERIFY(!browser->HasView());
+    QCOMPARE(browser->LocationURL(), QStringLiteral("Clear.htm"));
+    QCOMPARE(browser->url(), QUrl::fromLocalFile(dir.file(QStringLiteral("Clear.htm"))));
+    QVERIFY(!browser->CanGoBack());
+
+    // The remembered page loads as soon as the viewer is on the screen.
+    QSignalSpy loads(browser, &TWebBrowser::loadFinished);
+    window.show();
+    QVERIFY(browser->HasView());
+    QVERIFY(browser->view()->isVisible());
+    QVERIFY(loads.wait(60000));
+    QCOMPARE(loads.last().first().toBool(), true);
+    QCOMPARE(browser->view()->title(), QStringLiteral("clear"));
+}
+
+void TestWidgetsBrowser::pagesReadOnlyTheCourseAndTheirOwnFolder_data()
+{
+    // Where the program opens the page (in the course folder or in a folder of its own
+    // elsewhere), what its script reads, and what it gets ("" for nothing).
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("reads");
+    QTest::addColumn<QString>("gets");
+    QTest::newRow("course file beside the page") << "course"
+                                                 << "notes.txt"
+                                                 << "course notes";
+    QTest::newRow("course file in a subfolder") << "course"
+                                                << "sub/deep.txt"
+                                                << "deep";
+    QTest::newRow("file elsewhere by its address") << "course"
+                                                   << "OUTSIDE/secret.txt" << QString();
+    QTest::newRow("file elsewhere by dot-dot") << "course"
+                                               << "../outside/secret.txt" << QString();
+    QTest::newRow("link out of the course") << "course"
+                                            << "escape/secret.txt" << QString();
+    QTest::newRow("system file") << "course"
+                                 << "file:///etc/hostname" << QString();
+    QTest::newRow("beside a page opened elsewhere") << "other"
+                                                    << "note.txt"
+                                                    << "other note";
+    QTest::newRow("course from a page elsewhere") << "other"
+                                                  << "COURSE/notes.txt"
+                                                  << "course notes";
+    QTest::newRow("third folder from a page elsewhere") << "other"
+                                                        << "OUTSIDE/secret.txt" << QString();
+}
+
+// A page's script reads files through the engine; only the course folder and the folder of
+// the page the program opened answer.
+void TestWidgetsBrowser::pagesReadOnlyTheCourseAndTheirOwnFolder()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, reads);
+    QFETCH(QString, gets);
+    QTemporaryDir root;
+    for (const char *folder : {"course/sub", "outside", "other"})
+        QVERIFY(QDir(root.path()).mkpath(QLatin1String(folder)));
+    const QString course = root.filePath(QStringLiteral("course"));
+    writeText(course + QStringLiteral("/notes.txt"), "course notes");
+    writeText(course + QStringLiteral("/sub/deep.txt"), "deep");
+    writeText(root.filePath(QStringLiteral("outside/secret.txt")), "secret");
+    writeText(root.filePath(QStringLiteral("other/note.txt")), "other note");
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("outside")), course + QStringLiteral("/escape")));
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(course);
+
+    QString address = reads;
+    address.replace(QStringLiteral("OUTSIDE"),
+                    QUrl::fromLocalFile(root.filePath(QStringLiteral("outside"))).toString());
+    address.replace(QStringLiteral("COURSE"), QUrl::fromLocalFile(course).toString());
+    const QString pagePath = page == QLatin1String("course") ? course + QStringLiteral("/page.htm")
+                                                             : root.filePath(QStringLiteral("other/page.htm"));
+    writeReadingPage(pagePath, address);
+
+    {
+        TWebBrowser browser(nullptr, QStringLiteral("WebBrowser1"));
+        browser.resize(400, 300);
+        browser.show();
+        browser.Navigate(pagePath);
+        QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title() != QLatin1String("start") &&
+                                     browser.view()->title() != QLatin1String("page.htm") &&
+                                     !browser.view()->title().isEmpty(),
+                                 60000);
+        QCOMPARE(browser.view()->title(), gets.isNull() ? QStringLiteral("blocked") : QStringLiteral("got:") + gets);
+    }
+    QDir::setCurrent(old);
 }
 
 DORVAL_TEST_MAIN(TestWidgetsBrowser)

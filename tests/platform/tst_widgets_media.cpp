@@ -70,6 +70,17 @@ void TestWidgetsMedia::openFailsWithTheMediaSystemsText()
     QVERIFY(!player.IsOpen());
     QVERIFY(!player.playButton()->isEnabled());
     QVERIFY(player.videoWidget()->isHidden());
+
+    // The refusal leaves the player ready for the next file.
+    writeWave(dir.file(QStringLiteral("good.wav")));
+    player.FileName = QStringLiteral("good.wav");
+    QVERIFY(guarded([&] { player.Open(); }));
+    QVERIFY(player.IsOpen());
+    QVERIFY(player.playButton()->isEnabled());
+    QCOMPARE(player.player()->videoOutput(), player.videoWidget());
+    player.Play();
+    QTRY_VERIFY(player.IsPlaying());
+    QCOMPARE(dialogs.texts(Dialogs::Kind::Error).size(), 1);
 }
 
 void TestWidgetsMedia::openShowsTheVideoInTheDisplay()
@@ -82,6 +93,7 @@ void TestWidgetsMedia::openShowsTheVideoInTheDisplay()
     display.show();
     TMediaPlayer player(nullptr, QStringLiteral("MediaPlayer1"));
     player.SetDisplay(&display);
+    QVERIFY(!player.player());  // the media system starts at the first Open
     player.FileName = QStringLiteral("one.wav");
     player.Open();
     QVERIFY(player.IsOpen());
