@@ -1,6 +1,11 @@
-// The test runner's costs over large question tables: the set-up (reload of the seven lists
-// and the draw of 30 questions with their buttons), the reload alone, and the hand-in (count,
-// message, insert). Prints the times; run by hand.
+// The test runner's costs over large question tables, each beside its floor measured in the
+// same run: SQLite itself preparing one select of the seven question columns and stepping
+// every row, every value read as text bytes, on a connection with the layer's page cache.
+//   - the set-up at the first showing after start-up (the windows just built, as the program
+//     starts), against the floor on a connection just opened;
+//   - the set-up at later showings, against the floor on a connection already used;
+//   - the hand-in (count, message, insert).
+// Prints the times and their ratios to the floors; run by hand.
 //
 //   bench_morvik_runner [rows ...]     default: 1000 10000 100000
 
@@ -62,32 +67,73 @@ bool makeCourse(const QString &file, int rows)
     return ok;
 }
 
-std::vector<TADOQuery *> columnQueries()
-{
-    return {Form2->ADOQuery1, Form2->ADOQuery2, Form2->ADOQuery3, Form2->ADOQuery4,
-            Form2->ADOQuery5, Form2->ADOQuery6, Form2->ADOQuery7};
-}
+// The floor: one select of the seven columns stepped through SQLite, every value read as
+// text bytes, on a new connection (fresh) or one kept across runs, with the layer's page cache.
+class Floor {
+public:
+    explicit Floor(const QString &file) : file_(QFile::encodeName(file)) {}
+    ~Floor() { sqlite3_close(kept_); }
+
+    void fresh()
+    {
+        sqlite3 *db = open();
+        step(db);
+        sqlite3_close(db);
+    }
+    void warm()
+    {
+        if (!kept_)
+            kept_ = open();
+        step(kept_);
+    }
+    qint64 bytes = 0;  // read, so that nothing is optimised away
+
+private:
+    sqlite3 *open() const
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);  // as the layer's
+        return db;
+    }
+    void step(sqlite3 *db)
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "select Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр from БДТест", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 7; ++c) {
+                bytes += sqlite3_column_text(st, c) ? 1 : 0;
+                bytes += sqlite3_column_bytes(st, c);
+            }
+        sqlite3_finalize(st);
+    }
+    QByteArray file_;
+    sqlite3 *kept_ = nullptr;
+};
 
 struct Stats {
     double min = 0, median = 0, max = 0;
 };
 
-Stats measure(int runs, const std::function<void()> &step)
+double timed(const std::function<void()> &step)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    QElapsedTimer t;
+    t.start();
+    step();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+Stats stats(std::vector<double> ms)
+{
     std::sort(ms.begin(), ms.end());
     return {ms.front(), ms[ms.size() / 2], ms.back()};
 }
 
-void print(const char *what, int rows, const Stats &s)
+void print(const char *what, int rows, const Stats &s, const Stats &floor)
 {
-    std::printf("%-28s %8d rows   min %9.2f ms   median %9.2f ms   max %9.2f ms\n", what, rows, s.min, s.median, s.max);
+    std::printf("%-34s %7d rows   median %8.2f ms (min %8.2f, max %8.2f)   floor %8.2f ms   ratio %5.2f\n", what, rows,
+                s.median, s.min, s.max, floor.median, s.median / floor.median);
     std::fflush(stdout);
 }
 
@@ -111,55 +157,34 @@ int main(int argc, char **argv)
     const QString start = QDir::currentPath();
     for (int rows : sizes) {
         QTemporaryDir dir;
-        if (!makeCourse(dir.filePath(QStringLiteral("db.mdb")), rows)) {
+        const QString file = dir.filePath(QStringLiteral("db.mdb"));
+        if (!makeCourse(file, rows)) {
             std::fprintf(stderr, "cannot make the course database\n");
             return 1;
         }
         QDir::setCurrent(dir.path());
-        CreateMorvikForms();
-        Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));
-
         const int runs = rows >= 100000 ? 7 : 15;
-        print("set-up (FormCreate)", rows, measure(runs, [] { Form2->FormCreate(); }));
-        print("  reload (Button1Click)", rows, measure(runs, [] { Form2->Button1Click(); }));
-        // The two halves of the reload in the data-set layer: the seven data sets opened
-        // again, and their rows walked front to back into lists of texts, as the reload does.
-        print("    reopen the 7 queries", rows, measure(runs, [] {
-                  for (TADOQuery *q : columnQueries()) {
-                      q->Close();
-                      q->Open();
-                  }
-              }));
-        print("    walk the 7 queries", rows, measure(runs, [] {
-                  std::vector<QStringList> kept;
-                  for (TADOQuery *q : columnQueries()) {
-                      QStringList items;
-                      items.reserve(q->RecordCount());
-                      q->First();
-                      while (!q->Eof()) {
-                          items.append(q->Fields(0).AsString());
-                          q->Next();
-                      }
-                      kept.push_back(std::move(items));
-                  }
-              }));
-        // Diagnosis: the same set-up when the engine's page cache holds the whole table
-        // (the connection keeps the engine's default cache of about 2 MB).
-        Form1->ADOConnection1->Execute(QStringLiteral("PRAGMA cache_size=-262144"));
-        print("set-up, 256 MB page cache", rows, measure(runs, [] { Form2->FormCreate(); }));
-        print("    reopen, 256 MB page cache", rows, measure(runs, [] {
-                  for (TADOQuery *q : columnQueries()) {
-                      q->Close();
-                      q->Open();
-                  }
-              }));
-        Form1->ADOConnection1->Execute(QStringLiteral("PRAGMA cache_size=-2000"));
+        Floor floor(file);
 
-        Form2->FormCreate();
-        print("hand-in (sSpeedButton3Click)", rows, measure(runs, [] { Form2->sSpeedButton3Click(); }));
-
-        dialogs.shown.clear();
-        DestroyMorvikForms();
+        // Runs alternate between the program and its floor, so that both meet the same load.
+        std::vector<double> first, firstFloor, later, laterFloor, handIn, handInFloor;
+        for (int run = 0; run < runs; ++run) {
+            CreateMorvikForms();  // the start-up: the set-up at creation runs here, as in the program
+            Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));
+            first.push_back(timed([] { Form2->FormCreate(); }));
+            firstFloor.push_back(timed([&] { floor.fresh(); }));
+            for (int again = 0; again < 3; ++again) {
+                later.push_back(timed([] { Form2->FormCreate(); }));
+                laterFloor.push_back(timed([&] { floor.warm(); }));
+            }
+            handIn.push_back(timed([] { Form2->sSpeedButton3Click(); }));
+            handInFloor.push_back(timed([&] { floor.warm(); }));
+            dialogs.shown.clear();
+            DestroyMorvikForms();
+        }
+        print("set-up, first showing after start", rows, stats(first), stats(firstFloor));
+        print("set-up, later showings", rows, stats(later), stats(laterFloor));
+        print("hand-in (sSpeedButton3Click)", rows, stats(handIn), stats(handInFloor));
         QDir::setCurrent(start);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "BusyCursor.h"
 #include "Guard.h"
 #include "MorvikApp.h"
 #include "Unit1.h"
@@ -122,6 +123,7 @@ void TForm4::ApplyRights()
 // fields stay empty, the search memo keeps its text and the navigator its state.
 void TForm4::sButton1Click()
 {
+    BusyCursor busy;
     ADOQuery1->Close();
     ADOQuery1->SQL.Clear();
     ADOQuery1->Parameters.Clear();
@@ -138,6 +140,7 @@ void TForm4::sButton1Click()
 
 void TForm4::sButton2Click()
 {
+    BusyCursor busy;
     ADOQuery1->Close();
     ADOQuery1->SQL.Clear();
     ADOQuery1->Parameters.Clear();

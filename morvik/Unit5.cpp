@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "MorvikApp.h"
@@ -302,6 +303,7 @@ void TForm5::sBitBtn1Click()
     const QString password = sEdit3->text();
     if (login.isEmpty() || password.isEmpty())
         return;
+    BusyCursor busy;  // hashing the password takes a noticeable moment
     ADOQuery1->Close();
     ADOQuery1->SQL.Clear();
     ADOQuery1->Parameters.Clear();
@@ -383,6 +385,7 @@ void TForm5::sBitBtn3Click()
     const QString newPassword = sEdit6->text();
     if (oldPassword.isEmpty() || newPassword.isEmpty())
         return;
+    BusyCursor busy;  // checking the old password and hashing the new one take a moment
     {
         Transaction change(Form1->ADOConnection1);
         const QStringList matched = matchingPasswords(PrivilegedLogin, oldPassword);

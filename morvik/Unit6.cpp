@@ -38,5 +38,7 @@ TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGrid1);
 
+    // A dialog-style window: fixed border, not resizable.
     setClientSizeCentred(364, 446);
+    setFixedSize(size());
 }

@@ -1,5 +1,6 @@
 #include "Unit8.h"
 
+#include "BusyCursor.h"
 #include "Guard.h"
 #include "MorvikApp.h"
 #include "Unit1.h"
@@ -47,7 +48,9 @@ TForm8::TForm8() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     sSpeedButton3 = menuButton(sPanel4, "sSpeedButton3", QStringLiteral("Редактирование тестов"), 280,
                                QStringLiteral(":/morvik/testmenu3.png"));
 
+    // A dialog-style window: fixed border, not resizable.
     setClientSizeCentred(321, 450);
+    setFixedSize(size());
 
     connect(sSpeedButton1, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton1Click));
     connect(sSpeedButton2, &QToolButton::clicked, this, guard(this, &TForm8::sSpeedButton2Click));
@@ -77,6 +80,7 @@ void TForm8::sSpeedButton3Click()
 // is read-only.
 void TForm8::sSpeedButton2Click()
 {
+    BusyCursor busy;
     const QString login = sPanel1->Caption();
     const bool privileged = login == PrivilegedLogin;
     TADOQuery *q = Form6->ADOQuery1;
@@ -90,5 +94,6 @@ void TForm8::sSpeedButton2Click()
         q->ParamByName(QStringLiteral("a"))->SetValue(login);
     }
     q->Open();
+    q->First();  // the rows are read here, while the busy cursor shows
     Form6->Show();
 }

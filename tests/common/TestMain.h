@@ -7,14 +7,14 @@
 
 #include "Fonts.h"
 
-#define DORVAL_TEST_MAIN(TestClass)                                          \
-    int main(int argc, char **argv)                                          \
-    {                                                                        \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);          \
-        QApplication app(argc, argv);                                        \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                             \
-        InstallFontSubstitutes();                                            \
-        TestClass tc;                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                           \
-        return QTest::qExec(&tc, argc, argv);                                \
+#define DORVAL_TEST_MAIN(TestClass)                                 \
+    int main(int argc, char **argv)                                 \
+    {                                                               \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
+        QApplication app(argc, argv);                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                    \
+        InstallFontSubstitutes();                                   \
+        TestClass tc;                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                  \
+        return QTest::qExec(&tc, argc, argv);                       \
     }

@@ -10,6 +10,8 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit7.h"
+#include "Unit8.h"
+#include "Unit2.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -249,6 +251,119 @@ private slots:
             QCOMPARE(endRequests, 0);
         }
         QCOMPARE(course.rows(QStringLiteral("select * from Пользователи")), before);
+    }
+
+    // Each login stays with its own row's password, and of a login stored twice the first row
+    // in the table's order counts, whatever indexes the table has.
+    void valuesStayWithTheirRow_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");  // empty: signed in
+        QTest::addColumn<bool>("privileged");
+
+        const QString onLogin = QStringLiteral("create index byLogin on Пользователи(Логин);");
+        const QString onBoth = QStringLiteral("create index byBoth on Пользователи(Логин, Пароль);");
+        const QStringList zetaFirst = {"zeta|hash:pz", "Vardo|hash:dorval", "ivanov|hash:pi"};
+        const QStringList twice = {"ivanov|b", "Vardo|dorval", "ivanov|a"};
+        // clang-format off
+        QTest::newRow("index on login, own password") << onLogin << zetaFirst << "Vardo" << "dorval" << QString() << true;
+        QTest::newRow("index on login, another row's password")
+            << onLogin << zetaFirst << "Vardo" << "pz" << WrongPassword << false;
+        QTest::newRow("index on login, last row") << onLogin << zetaFirst << "ivanov" << "pi" << QString() << false;
+        QTest::newRow("index on login and password, login twice, first row")
+            << onBoth << twice << "ivanov" << "b" << QString() << false;
+        QTest::newRow("index on login and password, login twice, second row")
+            << onBoth << twice << "ivanov" << "a" << WrongPassword << false;
+        QTest::newRow("index on login, login twice, second row") << onLogin << twice << "ivanov" << "a" << WrongPassword << false;
+        QTest::newRow("no index, login twice, first row") << QString() << twice << "ivanov" << "b" << QString() << false;
+        QTest::newRow("no index, login twice, second row") << QString() << twice << "ivanov" << "a" << WrongPassword << false;
+        // clang-format on
+    }
+
+    void valuesStayWithTheirRow()
+    {
+        QFETCH(QString, index);
+        QFETCH(QStringList, users);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(bool, privileged);
+
+        MorvikCourse course(usersSql(users) + index);
+        start(course);
+        type(login, password);
+        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        if (message.isEmpty()) {
+            QVERIFY(dialogs->shown.isEmpty());
+            verifySignedIn(login, privileged);
+        } else {
+            QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Message), QStringList{message});
+            verifyNotSignedIn();
+        }
+    }
+
+    // A login is data: wherever the windows show it, it shows as typed, never as markup.
+    void loginShownAsPlainText()
+    {
+        const QString login = QStringLiteral("<font color=red>BIG</font>");
+        MorvikCourse course(usersSql({login + QStringLiteral("|hash:p")}));
+        start(course);
+        type(login, QStringLiteral("p"));
+        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        verifySignedIn(login, false);
+        Form8->Show();
+        Form2->Show();
+
+        const QList<QPair<const char *, QLabel *>> labels = {{"title panel", Form1->sPanel1->captionLabel()},
+                                                             {"test menu header", Form8->sPanel1->captionLabel()},
+                                                             {"test runner", Form2->Label1}};
+        for (const auto &[where, label] : labels) {
+            QCOMPARE(label->text(), login);
+            QVERIFY2(label->textFormat() == Qt::PlainText, where);
+            // Drawn literally, the text takes the width of all its characters, tags included.
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(login), where);
+        }
+        QVERIFY(dialogs->shown.isEmpty());
+    }
+
+    // Checking the password shows the busy cursor; a message box and the end of the check
+    // take it down.
+    void busyCursorGoneAfterTheCheck_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("signed in") << "dorval" << QString();
+        QTest::newRow("wrong password") << "wrong" << WrongPassword;
+    }
+
+    void busyCursorGoneAfterTheCheck()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        // Records whether a busy cursor stood while a box was up.
+        struct WatchingDialogs : ScriptedDialogs {
+            QList<bool> busyAtBox;
+            void message(const QString &text) override
+            {
+                ScriptedDialogs::message(text);
+                busyAtBox << (QApplication::overrideCursor() != nullptr);
+            }
+        };
+        dialogs.reset();
+        auto *watching = new WatchingDialogs;
+        dialogs.reset(watching);
+
+        MorvikCourse course(usersSql(DemoUsers));
+        start(course);
+        type(QStringLiteral("Vardo"), password);
+        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        QCOMPARE(watching->texts(ScriptedDialogs::Kind::Message),
+                 message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(watching->busyAtBox, message.isEmpty() ? QList<bool>() : QList<bool>{false});
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // The lists are read when the window is created; later changes count from the next start.

@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit5.h"
 #include "Unit7.h"
 #include "Unit8.h"
@@ -18,8 +19,8 @@ class TestMainMenu : public QObject {
 
     static TsSpeedButton *button(int n)
     {
-        TsSpeedButton *all[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3,
-                                Form1->sSpeedButton4, Form1->sSpeedButton5};
+        TsSpeedButton *all[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3, Form1->sSpeedButton4,
+                                Form1->sSpeedButton5};
         return all[n - 1];
     }
     static QString downButtons()
@@ -31,7 +32,53 @@ class TestMainMenu : public QObject {
         return s;
     }
 
+    // The statements that the connections opened while recording run, by their SQL text.
+    static QStringList &recorded()
+    {
+        static QStringList texts;
+        return texts;
+    }
+    static int record(unsigned, void *, void *, void *sql)
+    {
+        recorded() << QString::fromUtf8(static_cast<const char *>(sql));
+        return 0;
+    }
+    static int traceEveryStatement(sqlite3 *db, char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &record, nullptr);
+        return SQLITE_OK;
+    }
+
 private slots:
+    // Building the windows costs the same whatever the course holds: of the tables behind
+    // these windows only the user table is read whole (the login window's lists); the test
+    // runner reads the rows of its draw and no window reads the questions or the results.
+    void startUpReadsNoWholeTableButTheUsers()
+    {
+        QString questions;
+        for (int r = 0; r < 200; ++r)
+            questions += QStringLiteral("INSERT INTO БДТест VALUES('Вопрос %1','a','b','c','d','e','1');").arg(r);
+        MorvikCourse course(questions + QStringLiteral("INSERT INTO Тесты VALUES('ivanov', 3);"
+                                                       "INSERT INTO Пользователи VALUES('ivanov', 'p', '');"));
+        recorded().clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceEveryStatement));
+        course.createForms();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceEveryStatement));
+
+        QStringList whole;
+        for (const QString &sql : recorded()) {
+            const bool users = sql.contains(QStringLiteral("Пользователи"));
+            const bool loginLists = users && sql.contains(QStringLiteral("order by rowid"));
+            const bool questionTable = sql.contains(QStringLiteral("БДТест"));
+            const bool draw = questionTable && sql.contains(QStringLiteral("rowid"));
+            if (sql.contains(QStringLiteral("Тесты")) || (users && !loginLists) || (questionTable && !draw))
+                whole << sql;
+        }
+        QCOMPARE(whole, QStringList());
+        QVERIFY(Form2->DBListBox1->Items.Count() > 0 && Form2->DBListBox1->Items.Count() <= 30);
+        QCOMPARE(Form3->DBListBox1->Items.Count(), 1);
+    }
+
     void startsWithDesignState()
     {
         MorvikCourse course;
@@ -128,8 +175,7 @@ private slots:
     // "Выход" ends the program whatever windows are open; nothing of a running test is stored.
     void exitEndsTheProgram()
     {
-        MorvikCourse course(QStringLiteral(
-            "insert into БДТест values ('q','a','b','c','d','e','1');"));
+        MorvikCourse course(QStringLiteral("insert into БДТест values ('q','a','b','c','d','e','1');"));
         ScriptedDialogs dialogs;
         QTimer::singleShot(0, [] {
             Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));

@@ -107,6 +107,9 @@ private slots:
     void handInStoresTheLoginAsText();
     void reloadErrorStopsTheSetUp();
     void insertErrorKeepsTheAttempt();
+    void eachQuestionKeepsItsOwnRow_data();
+    void eachQuestionKeepsItsOwnRow();
+    void attemptKeepsTheRowsOfItsSetUp();
 };
 
 void RunnerTest::eachShowingBuildsOneSetOfButtons_data()
@@ -462,6 +465,74 @@ void RunnerTest::insertErrorKeepsTheAttempt()
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
     QCOMPARE(course.rows(QStringLiteral("select * from Тесты")), QStringList{QStringLiteral("ivanov|29")});
     QVERIFY(!Form2->isVisible());
+}
+
+void RunnerTest::eachQuestionKeepsItsOwnRow_data()
+{
+    QTest::addColumn<QString>("sql");       // run after the twelve rows are stored
+    QTest::addColumn<QString>("onlyRows");  // the rows left, when the draw must reach each of them
+
+    QTest::newRow("stored order") << QString() << QString();
+    QTest::newRow("index on the question") << "CREATE INDEX q ON БДТест(Вопрос);" << QString();
+    QTest::newRow("index on the right answer") << "CREATE INDEX r ON БДТест(ОтветПр);" << QString();
+    QTest::newRow("index on question and answer A") << "CREATE INDEX qa ON БДТест(Вопрос, Ответ1);" << QString();
+    QTest::newRow("rows deleted between others") << "DELETE FROM БДТест WHERE rowid % 3 <> 0;"
+                                                 << "2,5,8,11";
+    QTest::newRow("row ids far apart")
+        << "UPDATE БДТест SET rowid = rowid * 100000000000 WHERE rowid > 1;"
+           "DELETE FROM БДТест WHERE Вопрос NOT IN ('Вопрос 0', 'Вопрос 5', 'Вопрос 11');"
+        << "0,5,11";
+}
+
+// Every question shows with its own row's answers and is scored by its own row's right
+// answer, whatever order an index gives the columns and however the row ids lie.
+void RunnerTest::eachQuestionKeepsItsOwnRow()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, onlyRows);
+    QStringList rights;
+    for (int r = 0; r < 12; ++r)
+        rights << QStringLiteral("'%1'").arg(r % 5 + 1);
+    ScriptedDialogs dialogs;
+    MorvikCourse course(questionsSql(rights) + sql);
+    course.createForms();
+    openRunner();
+
+    const char *const letters[] = {"", "A", "B", "C", "D", "E"};
+    QSet<int> seen;
+    for (int i = 1; i <= 30; ++i) {
+        const int r = drawnRow(i);
+        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
+        click(answer(letters[r % 5 + 1]));
+        seen.insert(r);
+    }
+    if (!onlyRows.isEmpty()) {
+        QSet<int> left;
+        for (const QString &r : onlyRows.split(QLatin1Char(',')))
+            left.insert(r.toInt());
+        QCOMPARE(seen, left);
+    }
+    click(Form2->sSpeedButton3);
+    QCOMPARE(dialogs.texts(Kind::Error), QStringList());
+    QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
+}
+
+// The drawn rows are read at the set-up: a change of the table during the attempt changes
+// neither what it shows nor how it is scored.
+void RunnerTest::attemptKeepsTheRowsOfItsSetUp()
+{
+    ScriptedDialogs dialogs;
+    MorvikCourse course(questionsSql({"'1'", "'1'", "'1'"}));
+    course.createForms();
+    openRunner();
+
+    course.exec(
+        QStringLiteral("UPDATE БДТест SET Вопрос = 'Изменён', Ответ1 = 'x', ОтветПр = '2';"
+                       "DELETE FROM БДТест WHERE rowid = 1;"));
+    const int r = drawnRow(7);
+    QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
+    click(Form2->sSpeedButton3);
+    QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
 }
 
 DORVAL_TEST_MAIN(RunnerTest)

@@ -32,7 +32,10 @@ void click(QAbstractButton *b)
 }
 
 // What the results grid shows: the column titles, then each row's cells joined by "|".
-QStringList gridTitles() { return ::gridTitles(Form6->DBGrid1); }
+QStringList gridTitles()
+{
+    return ::gridTitles(Form6->DBGrid1);
+}
 
 QStringList gridRows()
 {
@@ -64,6 +67,8 @@ private slots:
     void resultsGridEditing();
     void reportsRefreshesTheOpenResults();
     void reportsErrorLeavesTheResultsHidden();
+    void dialogsHaveAFixedBorder_data();
+    void dialogsHaveAFixedBorder();
 };
 
 void TestMenuTest::setUpAtCreation()
@@ -293,6 +298,38 @@ void TestMenuTest::reportsErrorLeavesTheResultsHidden()
     QVERIFY(Form6->isVisible());
     QCOMPARE(Form6->DBGrid1->model()->rowCount(), 6);
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
+}
+
+void TestMenuTest::dialogsHaveAFixedBorder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("test menu") << "Form8" << QSize(321, 450);
+    QTest::newRow("results") << "Form6" << QSize(364, 446);
+}
+
+// Both windows are dialogs with a fixed border, as the test runner is: no maximise box, and
+// neither the user nor a layout can change their size.
+void TestMenuTest::dialogsHaveAFixedBorder()
+{
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    ScriptedDialogs dialogs;
+    MorvikCourse course(kResults);
+    course.createForms();
+    signIn(QStringLiteral("Vardo"));
+    Form8->Show();
+    click(Form8->sSpeedButton2);
+    QWidget *w = window == QLatin1String("Form8") ? static_cast<QWidget *>(Form8) : Form6;
+    QVERIFY(w->isVisible());
+
+    QCOMPARE(w->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w->minimumSize(), size);
+    QCOMPARE(w->maximumSize(), size);
+    w->resize(size + QSize(200, 150));
+    QCOMPARE(w->size(), size);
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 DORVAL_TEST_MAIN(TestMenuTest)

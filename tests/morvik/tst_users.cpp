@@ -13,6 +13,8 @@
 #include "Unit5.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QLineEdit>
 
 namespace {
@@ -77,9 +79,15 @@ void type(QLineEdit *e, const QString &text)
     typeText(e, text);
 }
 
-QStringList gridTitles() { return ::gridTitles(Form5->DBGrid1); }
+QStringList gridTitles()
+{
+    return ::gridTitles(Form5->DBGrid1);
+}
 
-QStringList gridRows() { return ::gridRows(Form5->DBGrid1); }
+QStringList gridRows()
+{
+    return ::gridRows(Form5->DBGrid1);
+}
 
 // The login of the grid's current row, checked against the data set's.
 QString currentGridLogin()
@@ -146,6 +154,7 @@ private slots:
     void changesCountForSignInAtTheNextStart_data();
     void changesCountForSignInAtTheNextStart();
     void lookOfTheWindow();
+    void programsHashAtInteractiveLimits();
 };
 
 void UsersTest::firstShowing()
@@ -798,6 +807,36 @@ void UsersTest::lookOfTheWindow()
     QVERIFY(Form5->sLabel5->geometry().bottom() < Form5->sEdit5->y());
     QVERIFY(Form5->sLabel6->geometry().bottom() < Form5->sEdit6->y());
     QVERIFY(Form5->sLabel1->geometry().bottom() < Form5->sEdit1->y());
+}
+
+// The tests hash at a low cost through a hook that only test executables define. Without it,
+// as in the programs, an added account's hash carries libsodium's interactive limits.
+void UsersTest::programsHashAtInteractiveLimits()
+{
+    ScriptedDialogs dialogs;
+    MorvikCourse course(usersSql(kUsers));
+    openAs(course, kAdmin);
+    cheapPasswordHashing = false;
+    const auto cheapAgain = qScopeGuard([] { cheapPasswordHashing = true; });
+    type(Form5->sEdit2, QStringLiteral("sidorov"));
+    type(Form5->sEdit3, QStringLiteral("s1"));
+    click(Form5->sBitBtn1);
+    cheapPasswordHashing = true;
+
+    const QStringList rows = storedRows(course, QStringLiteral("sidorov"));
+    QCOMPARE(rows.size(), 1);
+    const QString hash = rows[0].section(QLatin1Char('|'), 1, 1);
+    // "$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$<salt>$<hash>"
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=1\\$")).match(hash);
+    QVERIFY2(m.hasMatch(), qPrintable(hash));
+    QCOMPARE(m.captured(1).toULongLong(), quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024));
+    QCOMPARE(m.captured(2).toULongLong(), quint64(crypto_pwhash_OPSLIMIT_INTERACTIVE));
+    QVERIFY(PasswordMatches(QStringLiteral("s1"), hash));
+
+    // The cheap hashes of the fixtures carry the lowest limits.
+    QVERIFY(storedRows(course, QStringLiteral("ivanov"))[0].contains(
+        QStringLiteral("$m=%1,t=%2,").arg(crypto_pwhash_MEMLIMIT_MIN / 1024).arg(crypto_pwhash_OPSLIMIT_MIN)));
 }
 
 DORVAL_TEST_MAIN(UsersTest)
