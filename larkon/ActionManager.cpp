@@ -91,6 +91,55 @@ bool readCount(const QJsonValue &value, int &out)
     return true;
 }
 
+const char *const kShows[] = {"both", "caption", "image"};
+
+// The options of a bar's items; written only for items whose options differ from their
+// actions', so that a bar without any is written as before.
+QJsonObject toObject(const TActionManager::Options &options)
+{
+    QJsonObject out;
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        if (it->IsDefault())
+            continue;
+        QJsonObject o{{"shows", QString::fromLatin1(kShows[int(it->shows)])}};
+        if (it->caption)
+            o.insert("caption", *it->caption);
+        out.insert(it.key(), o);
+    }
+    return out;
+}
+
+// Item options of a bar whose items are `items`; false for anything else.
+bool readOptions(const QJsonValue &value, const QStringList &items, TActionManager::Options &out)
+{
+    out.clear();
+    if (value.isUndefined())
+        return true;
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == kSeparator || !items.contains(it.key()) || !it.value().isObject())
+            return false;
+        const QJsonObject o = it.value().toObject();
+        TActionManager::ItemOptions options;
+        if (o.contains("caption")) {
+            if (!o.value("caption").isString())
+                return false;
+            options.caption = o.value("caption").toString();
+        }
+        const QString shows = o.value("shows").toString();
+        int index = 0;
+        while (index < 3 && shows != QLatin1String(kShows[index]))
+            ++index;
+        if (index == 3)
+            return false;
+        options.shows = TActionManager::Shows(index);
+        out.insert(it.key(), options);
+    }
+    return true;
+}
+
 }  // namespace
 
 TActionManager::TActionManager(QObject *owner, TImageList *images, const QString &name) : QObject(owner), Images(images)
@@ -149,29 +198,67 @@ QStringList TActionManager::Categories() const
     return out;
 }
 
+QAction *TActionManager::itemAction(const QString &name, const Options &options, bool inMenu) const
+{
+    QAction *action = Action(name);
+    const ItemOptions o = options.value(name);
+    if (!action || o.IsDefault())
+        return action;
+    // An item with options of its own stands for its action: it shows the action's state and
+    // hint, and running it runs the action.
+    auto *item = new QAction(const_cast<TActionManager *>(this));
+    const auto follow = [item, action, o, inMenu] {
+        const QString caption = o.caption.value_or(action->text());
+        item->setText(inMenu && o.shows == Shows::Image ? QString() : caption);
+        item->setIcon(o.shows == Shows::Caption ? QIcon() : action->icon());
+        item->setIconVisibleInMenu(o.shows != Shows::Caption);
+        item->setToolTip(action->toolTip());
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    itemActions_.append(item);
+    return item;
+}
+
 void TActionManager::BuildBars(QMenuBar *menuBar, QToolBar *toolBar) const
 {
     if (menuBar) {
         menuBar->clear();
         for (QMenu *old : menuBar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
             delete old;
+    }
+    if (toolBar)
+        toolBar->clear();
+    for (const QPointer<QAction> &old : std::as_const(itemActions_))
+        delete old.data();
+    itemActions_.clear();
+
+    if (menuBar) {
         for (const Menu &m : CurrentLayout.menus) {
             QMenu *menu = menuBar->addMenu(m.caption);
+            // The items' hints show as tool tips, as on the tool bar.
+            menu->setToolTipsVisible(true);
             for (const QString &item : m.items) {
                 if (item == kSeparator)
                     menu->addSeparator();
-                else if (QAction *a = Action(item))
+                else if (QAction *a = itemAction(item, m.options, true))
                     menu->addAction(a);
             }
         }
     }
     if (toolBar) {
-        toolBar->clear();
         for (const QString &item : CurrentLayout.toolBar) {
-            if (item == kSeparator)
+            if (item == kSeparator) {
                 toolBar->addSeparator();
-            else if (QAction *a = Action(item))
+            } else if (QAction *a = itemAction(item, CurrentLayout.toolBarOptions, false)) {
                 toolBar->addAction(a);
+                const Shows shows = CurrentLayout.toolBarOptions.value(item).shows;
+                if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(a)); b && shows != Shows::Both)
+                    b->setToolButtonStyle(shows == Shows::Caption ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+            }
         }
         // A click on the tool bar leaves the keyboard focus where it was, so that a command
         // sees the control the user was working in.
@@ -228,8 +315,15 @@ bool TActionManager::IsUsable(const Layout &layout) const
 QByteArray TActionManager::ToJson() const
 {
     QJsonArray menus;
-    for (const Menu &m : CurrentLayout.menus)
-        menus.append(QJsonObject{{"caption", m.caption}, {"items", toArray(m.items)}});
+    for (const Menu &m : CurrentLayout.menus) {
+        QJsonObject menu{{"caption", m.caption}, {"items", toArray(m.items)}};
+        if (const QJsonObject options = toObject(m.options); !options.isEmpty())
+            menu.insert("options", options);
+        menus.append(menu);
+    }
+    QJsonObject toolBar{{"visible", CurrentLayout.toolBarVisible}, {"items", toArray(CurrentLayout.toolBar)}};
+    if (const QJsonObject options = toObject(CurrentLayout.toolBarOptions); !options.isEmpty())
+        toolBar.insert("options", options);
     QJsonObject counts;
     for (auto it = UseCounts.cbegin(); it != UseCounts.cend(); ++it)
         counts.insert(it.key(), it.value());
@@ -238,7 +332,7 @@ QByteArray TActionManager::ToJson() const
         {"version", kVersion},
         {"startCount", StartCount},
         {"menuBar", QJsonObject{{"visible", CurrentLayout.menuBarVisible}, {"menus", menus}}},
-        {"toolBar", QJsonObject{{"visible", CurrentLayout.toolBarVisible}, {"items", toArray(CurrentLayout.toolBar)}}},
+        {"toolBar", toolBar},
         {"useCounts", counts},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -269,12 +363,14 @@ bool TActionManager::FromJson(const QByteArray &bytes)
     for (const QJsonValue &v : menuBar.value("menus").toArray()) {
         const QJsonObject m = v.toObject();
         Menu menu;
-        if (!v.isObject() || !m.value("caption").isString() || !readStrings(m.value("items"), menu.items))
+        if (!v.isObject() || !m.value("caption").isString() || !readStrings(m.value("items"), menu.items) ||
+            !readOptions(m.value("options"), menu.items, menu.options))
             return false;
         menu.caption = m.value("caption").toString();
         layout.menus.append(menu);
     }
-    if (!readStrings(toolBar.value("items"), layout.toolBar) || !IsUsable(layout))
+    if (!readStrings(toolBar.value("items"), layout.toolBar) ||
+        !readOptions(toolBar.value("options"), layout.toolBar, layout.toolBarOptions) || !IsUsable(layout))
         return false;
 
     if (!root.value("useCounts").isObject())

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class QAction;
 class QMenuBar;
 class QToolBar;
@@ -24,16 +26,31 @@ class TImageList;
 class TActionManager : public QObject {
     Q_OBJECT
 public:
+    // What an item of a bar shows: its caption beside its image, or only one of them.
+    enum class Shows { Both, Caption, Image };
+    // The options of one item of a bar that differ from its action: its own caption (the
+    // action's caption when none is set) and what it shows.
+    struct ItemOptions {
+        std::optional<QString> caption;
+        Shows shows = Shows::Both;
+        bool operator==(const ItemOptions &) const = default;
+        bool IsDefault() const { return !caption && shows == Shows::Both; }
+    };
+    // Item options by action name: an action stands at most once on the tool bar and in a menu.
+    using Options = QMap<QString, ItemOptions>;
+
     // One menu of the menu bar: its caption and its items, action names or "-" for a
     // separator line.
     struct Menu {
         QString caption;
         QStringList items;
+        Options options;
         bool operator==(const Menu &) const = default;
     };
     struct Layout {
         QVector<Menu> menus;
         QStringList toolBar;  // action names or "-"
+        Options toolBarOptions;
         bool menuBarVisible = true;
         bool toolBarVisible = true;
         bool operator==(const Layout &) const = default;
@@ -97,8 +114,14 @@ public:
     TCustomizeDlg *CustomizeDialog() const;
 
 private:
+    // The action that an item of a bar shows: the action itself, or a stand-in for an item
+    // with options of its own.
+    QAction *itemAction(const QString &name, const Options &options, bool inMenu) const;
+
     QList<QAction *> actions_;
     QMenuBar *menuBar_ = nullptr;
     QToolBar *toolBar_ = nullptr;
     QPointer<TCustomizeDlg> customizeDlg_;
+    // The stand-ins of the items whose options differ from their actions' (see BuildBars).
+    mutable QList<QPointer<QAction>> itemActions_;
 };

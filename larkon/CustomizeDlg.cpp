@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -44,6 +46,10 @@ TCustomizeDlg::TCustomizeDlg(TActionManager *manager, QWidget *owner) : QDialog(
     layout->addWidget(Tabs);
     layout->addLayout(bottom);
 
+    // Return in the caption's edit ends the edit and presses no button.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
     fillActions();
     Refresh();
     resize(460, 380);
@@ -76,21 +82,33 @@ QWidget *TCustomizeDlg::createBarsPage()
     barsLayout->addWidget(ToolBarBox);
     barsLayout->addStretch(1);
 
+    BarChoice = new QComboBox(page);
     ToolBarItems = new QListWidget(page);
     ToolBarItems->setIconSize(QSize(16, 16));
     MoveUpButton = new QPushButton(QStringLiteral("Move Up"), page);
     MoveDownButton = new QPushButton(QStringLiteral("Move Down"), page);
     RemoveButton = new QPushButton(QStringLiteral("Remove"), page);
+    SeparatorButton = new QPushButton(QStringLiteral("Insert Separator"), page);
     ResetButton = new QPushButton(QStringLiteral("Reset"), page);
     ResetButton->setToolTip(QStringLiteral("Restore the menu bar and the tool bar as designed"));
-    auto *items = new QGroupBox(QStringLiteral("Tool bar items"), page);
+    CaptionEdit = new QLineEdit(page);
+    ShowChoice = new QComboBox(page);
+    ShowChoice->addItems(
+        {QStringLiteral("Caption and Image"), QStringLiteral("Caption Only"), QStringLiteral("Image Only")});
+    auto *items = new QGroupBox(QStringLiteral("Items"), page);
     auto *itemsLayout = new QGridLayout(items);
-    itemsLayout->addWidget(ToolBarItems, 0, 0, 5, 1);
-    itemsLayout->addWidget(MoveUpButton, 0, 1);
-    itemsLayout->addWidget(MoveDownButton, 1, 1);
-    itemsLayout->addWidget(RemoveButton, 2, 1);
-    itemsLayout->setRowStretch(3, 1);
-    itemsLayout->addWidget(ResetButton, 4, 1);
+    itemsLayout->addWidget(BarChoice, 0, 0);
+    itemsLayout->addWidget(ToolBarItems, 1, 0, 5, 1);
+    itemsLayout->addWidget(MoveUpButton, 1, 1);
+    itemsLayout->addWidget(MoveDownButton, 2, 1);
+    itemsLayout->addWidget(RemoveButton, 3, 1);
+    itemsLayout->addWidget(SeparatorButton, 4, 1);
+    itemsLayout->setRowStretch(5, 1);
+    itemsLayout->addWidget(ResetButton, 6, 1);
+    auto *options = new QFormLayout;
+    options->addRow(plainLabel(QStringLiteral("Caption:"), page), CaptionEdit);
+    options->addRow(plainLabel(QStringLiteral("Shows:"), page), ShowChoice);
+    itemsLayout->addLayout(options, 6, 0);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(bars);
@@ -100,27 +118,105 @@ QWidget *TCustomizeDlg::createBarsPage()
             [this](bool on) { apply([on](TActionManager::Layout &l) { l.menuBarVisible = on; }); });
     connect(ToolBarBox, &QCheckBox::clicked, this,
             [this](bool on) { apply([on](TActionManager::Layout &l) { l.toolBarVisible = on; }); });
+    connect(BarChoice, &QComboBox::currentIndexChanged, this, [this] {
+        fillItems();
+        ToolBarItems->setCurrentRow(ToolBarItems->count() > 0 ? 0 : -1);
+        updateButtons();
+    });
     connect(ToolBarItems, &QListWidget::currentRowChanged, this, &TCustomizeDlg::updateButtons);
     auto move = [this](int step) {
+        const int bar = chosenBar();
         const int row = ToolBarItems->currentRow();
         const int to = row + step;
         if (row < 0 || to < 0 || to >= ToolBarItems->count())
             return;
-        apply([row, to](TActionManager::Layout &l) { l.toolBar.move(row, to); });
+        apply([bar, row, to](TActionManager::Layout &l) { itemsOf(l, bar).move(row, to); });
         ToolBarItems->setCurrentRow(to);
     };
     connect(MoveUpButton, &QPushButton::clicked, this, [move] { move(-1); });
     connect(MoveDownButton, &QPushButton::clicked, this, [move] { move(1); });
     connect(RemoveButton, &QPushButton::clicked, this, [this] {
+        const int bar = chosenBar();
         const int row = ToolBarItems->currentRow();
         if (row < 0)
             return;
-        apply([row](TActionManager::Layout &l) { l.toolBar.removeAt(row); });
+        apply([bar, row](TActionManager::Layout &l) {
+            optionsOf(l, bar).remove(itemsOf(l, bar).at(row));
+            itemsOf(l, bar).removeAt(row);
+        });
         ToolBarItems->setCurrentRow(qMin(row, ToolBarItems->count() - 1));
+    });
+    connect(SeparatorButton, &QPushButton::clicked, this, [this] {
+        const int bar = chosenBar();
+        const int row = ToolBarItems->currentRow();
+        if (row < 0 || chosenItem() == kSeparator)
+            return;
+        const bool remove = row > 0 && ToolBarItems->item(row - 1)->data(Qt::UserRole).toString() == kSeparator;
+        apply([bar, row, remove](TActionManager::Layout &l) {
+            if (remove)
+                itemsOf(l, bar).removeAt(row - 1);
+            else
+                itemsOf(l, bar).insert(row, kSeparator);
+        });
+        ToolBarItems->setCurrentRow(remove ? row - 1 : row + 1);
+    });
+    connect(CaptionEdit, &QLineEdit::editingFinished, this, [this] {
+        const int bar = chosenBar();
+        const QString name = chosenItem();
+        const QAction *a = manager_->Action(name);
+        if (!a)
+            return;
+        const int row = ToolBarItems->currentRow();
+        const QString text = CaptionEdit->text();
+        apply([bar, name, a, text](TActionManager::Layout &l) {
+            TActionManager::ItemOptions &o = optionsOf(l, bar)[name];
+            if (text == a->text())
+                o.caption.reset();
+            else
+                o.caption = text;
+            if (o.IsDefault())
+                optionsOf(l, bar).remove(name);
+        });
+        ToolBarItems->setCurrentRow(row);
+    });
+    connect(ShowChoice, &QComboBox::activated, this, [this](int index) {
+        const int bar = chosenBar();
+        const QString name = chosenItem();
+        if (!manager_->Action(name))
+            return;
+        const int row = ToolBarItems->currentRow();
+        apply([bar, name, index](TActionManager::Layout &l) {
+            TActionManager::ItemOptions &o = optionsOf(l, bar)[name];
+            o.shows = TActionManager::Shows(index);
+            if (o.IsDefault())
+                optionsOf(l, bar).remove(name);
+        });
+        ToolBarItems->setCurrentRow(row);
     });
     connect(ResetButton, &QPushButton::clicked, this,
             [this] { apply([this](TActionManager::Layout &l) { l = manager_->DesignLayout; }); });
     return page;
+}
+
+int TCustomizeDlg::chosenBar() const
+{
+    return qMax(0, BarChoice->currentIndex());
+}
+
+QStringList &TCustomizeDlg::itemsOf(TActionManager::Layout &l, int bar)
+{
+    return bar == 0 ? l.toolBar : l.menus[bar - 1].items;
+}
+
+TActionManager::Options &TCustomizeDlg::optionsOf(TActionManager::Layout &l, int bar)
+{
+    return bar == 0 ? l.toolBarOptions : l.menus[bar - 1].options;
+}
+
+QString TCustomizeDlg::chosenItem() const
+{
+    const QListWidgetItem *item = ToolBarItems->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 QWidget *TCustomizeDlg::createActionsPage()
@@ -171,6 +267,7 @@ QWidget *TCustomizeDlg::createActionsPage()
                 if (!l.toolBar.contains(name))
                     l.toolBar.append(name);
             });
+            BarChoice->setCurrentIndex(0);
             ToolBarItems->setCurrentRow(ToolBarItems->count() - 1);
         }
     });
@@ -200,24 +297,48 @@ QAction *TCustomizeDlg::chosenAction() const
     return item ? manager_->Action(item->data(Qt::UserRole).toString()) : nullptr;
 }
 
+void TCustomizeDlg::fillItems()
+{
+    TActionManager::Layout l = manager_->CurrentLayout;
+    const int bar = chosenBar();
+    const QSignalBlocker block(ToolBarItems);
+    ToolBarItems->clear();
+    if (bar > l.menus.size())
+        return;
+    const TActionManager::Options &options = optionsOf(l, bar);
+    for (const QString &name : itemsOf(l, bar)) {
+        QListWidgetItem *item = nullptr;
+        if (name == kSeparator) {
+            // A blank picture keeps the caption in line with the others.
+            QPixmap blank(16, 16);
+            blank.fill(Qt::transparent);
+            item = new QListWidgetItem(QIcon(blank), QStringLiteral("Separator"), ToolBarItems);
+            item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        } else if (QAction *a = manager_->Action(name)) {
+            item = new QListWidgetItem(a->icon(), DisplayText(options.value(name).caption.value_or(a->text())),
+                                       ToolBarItems);
+        }
+        if (item)
+            item->setData(Qt::UserRole, name);
+    }
+}
+
 void TCustomizeDlg::Refresh()
 {
     const TActionManager::Layout &l = manager_->CurrentLayout;
     {
+        const QSignalBlocker block(BarChoice);
+        const int bar = BarChoice->currentIndex();
+        BarChoice->clear();
+        BarChoice->addItem(QStringLiteral("Tool Bar"));
+        for (const TActionManager::Menu &m : l.menus)
+            BarChoice->addItem(QStringLiteral("Menu: ") + DisplayText(m.caption));
+        BarChoice->setCurrentIndex(bar >= 0 && bar < BarChoice->count() ? bar : 0);
+    }
+    {
         const QSignalBlocker block(ToolBarItems);
         const int row = ToolBarItems->currentRow();
-        ToolBarItems->clear();
-        for (const QString &name : l.toolBar) {
-            if (name == kSeparator) {
-                // A blank picture keeps the caption in line with the others.
-                QPixmap blank(16, 16);
-                blank.fill(Qt::transparent);
-                auto *item = new QListWidgetItem(QIcon(blank), QStringLiteral("Separator"), ToolBarItems);
-                item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-            } else if (QAction *a = manager_->Action(name)) {
-                new QListWidgetItem(a->icon(), DisplayText(a->text()), ToolBarItems);
-            }
-        }
+        fillItems();
         ToolBarItems->setCurrentRow(qMin(row, ToolBarItems->count() - 1));
     }
     {
@@ -257,10 +378,30 @@ void TCustomizeDlg::updateButtons()
     MenuBarBox->setEnabled(usable([](TActionManager::Layout &c) { c.menuBarVisible = !c.menuBarVisible; }));
     ToolBarBox->setEnabled(usable([](TActionManager::Layout &c) { c.toolBarVisible = !c.toolBarVisible; }));
 
+    const int bar = chosenBar();
     const int row = ToolBarItems->currentRow();
     MoveUpButton->setEnabled(row > 0);
     MoveDownButton->setEnabled(row >= 0 && row + 1 < ToolBarItems->count());
-    RemoveButton->setEnabled(row >= 0 && usable([row](TActionManager::Layout &c) { c.toolBar.removeAt(row); }));
+    RemoveButton->setEnabled(row >= 0 &&
+                             usable([bar, row](TActionManager::Layout &c) { itemsOf(c, bar).removeAt(row); }));
+
+    // The options of the chosen item; a separator has none.
+    const QString name = chosenItem();
+    const QAction *item = manager_->Action(name);
+    const bool separatorBefore = row > 0 && ToolBarItems->item(row - 1)->data(Qt::UserRole).toString() == kSeparator;
+    SeparatorButton->setEnabled(item != nullptr);
+    SeparatorButton->setText(separatorBefore ? QStringLiteral("Remove Separator") : QStringLiteral("Insert Separator"));
+    CaptionEdit->setEnabled(item != nullptr);
+    ShowChoice->setEnabled(item != nullptr);
+    {
+        TActionManager::Layout copy = l;
+        const TActionManager::ItemOptions o =
+            item && bar <= l.menus.size() ? optionsOf(copy, bar).value(name) : TActionManager::ItemOptions();
+        const QSignalBlocker blockEdit(CaptionEdit);
+        const QSignalBlocker blockShow(ShowChoice);
+        CaptionEdit->setText(item ? o.caption.value_or(item->text()) : QString());
+        ShowChoice->setCurrentIndex(int(o.shows));
+    }
     ResetButton->setEnabled(l != manager_->DesignLayout);
 
     const QAction *a = chosenAction();

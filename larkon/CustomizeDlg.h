@@ -8,15 +8,18 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
 
 // The customize dialog of the action bars. "Toolbars" shows or hides the menu bar and the
-// tool bar and lists the tool bar's items, to move up or down, remove, or reset both bars to
-// their design; "Actions" lists the actions by category and adds the chosen one to the tool
-// bar or to a menu. Every change applies to the bars at once. A change that would leave the
-// customize command on no shown bar is not offered.
+// tool bar and lists the items of the tool bar or of a menu of the menu bar, to move up or
+// down, remove, give a separator before them or take it away, give their own caption, and show
+// their caption, their image or both; "Reset" brings both bars back to their design. "Actions"
+// lists the actions by category and adds the chosen one to the tool bar or to a menu. Every
+// change applies to the bars at once. A change that would leave the customize command on no
+// shown bar is not offered.
 class TCustomizeDlg : public QDialog {
     Q_OBJECT
 public:
@@ -29,11 +32,19 @@ public:
     // "Toolbars"
     QCheckBox *MenuBarBox;
     QCheckBox *ToolBarBox;
+    // The bar whose items the list shows: the tool bar first, then each menu.
+    QComboBox *BarChoice;
     QListWidget *ToolBarItems;
     QPushButton *MoveUpButton;
     QPushButton *MoveDownButton;
     QPushButton *RemoveButton;
     QPushButton *ResetButton;
+    // "Insert Separator" before the chosen item, or "Remove Separator" when one stands there.
+    QPushButton *SeparatorButton;
+    // The chosen item's caption, taken when editing ends.
+    QLineEdit *CaptionEdit;
+    // "Caption and Image", "Caption Only", "Image Only".
+    QComboBox *ShowChoice;
     // "Actions"
     QListWidget *CategoryList;
     QListWidget *ActionList;
@@ -54,6 +65,13 @@ private:
     void apply(const std::function<void(TActionManager::Layout &)> &change);
     TActionManager::Layout changed(const std::function<void(TActionManager::Layout &)> &change) const;
     QAction *chosenAction() const;
+    // The items and item options of the bar chosen in BarChoice.
+    int chosenBar() const;
+    static QStringList &itemsOf(TActionManager::Layout &l, int bar);
+    static TActionManager::Options &optionsOf(TActionManager::Layout &l, int bar);
+    // The chosen item's action name, or "-" for a separator, or empty.
+    QString chosenItem() const;
+    void fillItems();
 
     TActionManager *manager_;
 };

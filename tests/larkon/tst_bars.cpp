@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -132,6 +134,54 @@ void chooseAction(TCustomizeDlg *dlg, const QString &category, const QString &ca
     dlg->CategoryList->setCurrentItem(listItem(dlg->CategoryList, category));
     dlg->ActionList->setCurrentItem(listItem(dlg->ActionList, caption));
     QVERIFY(dlg->ActionList->currentItem());
+}
+
+// The items of the tool bar (bar "tool bar") or of a menu (by its caption) as the user sees
+// them: the caption, and "/caption" or "/image" for an item that shows only that; "-" for a
+// separator line.
+QStringList barShows(const QString &bar)
+{
+    QList<QAction *> actions;
+    const bool toolBar = bar == QLatin1String("tool bar");
+    if (toolBar) {
+        actions = Form1->ActionToolBar1->actions();
+    } else {
+        for (QAction *m : Form1->ActionMainMenuBar1->actions()) {
+            if (m->text() == bar)
+                actions = m->menu()->actions();
+        }
+    }
+    QStringList out;
+    for (QAction *a : actions) {
+        if (a->isSeparator()) {
+            out << QStringLiteral("-");
+            continue;
+        }
+        QString mode;
+        if (toolBar) {
+            auto *b = qobject_cast<QToolButton *>(Form1->ActionToolBar1->widgetForAction(a));
+            const bool image = !a->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly;
+            const bool text = b->toolButtonStyle() != Qt::ToolButtonIconOnly;
+            mode = image && text ? QString() : image ? QStringLiteral("/image") : QStringLiteral("/caption");
+        } else {
+            const bool image = !a->icon().isNull() && a->isIconVisibleInMenu();
+            const bool text = !a->text().isEmpty();
+            mode = image && text ? QString() : image ? QStringLiteral("/image") : QStringLiteral("/caption");
+        }
+        out << a->text() + mode;
+    }
+    return out;
+}
+
+// Chooses a bar and one of its items in the customize dialog.
+void chooseItem(TCustomizeDlg *dlg, const QString &bar, const QString &item)
+{
+    dlg->Tabs->setCurrentIndex(0);
+    const int index = bar == QLatin1String("tool bar") ? 0 : dlg->BarChoice->findText(QStringLiteral("Menu: ") + bar);
+    QVERIFY(index >= 0);
+    dlg->BarChoice->setCurrentIndex(index);
+    dlg->ToolBarItems->setCurrentItem(listItem(dlg->ToolBarItems, item));
+    QVERIFY(dlg->ToolBarItems->currentItem());
 }
 
 }  // namespace
@@ -478,6 +528,193 @@ private slots:
         click(dlg->ResetButton);
         QCOMPARE(menuBarShows(), kDesignMenus);
         QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+    }
+
+    // Every item of either bar can be removed, moved, given or spared a separator before it,
+    // given its own caption and shown with its caption, its image or both; the bars show it at
+    // once and again after the next start.
+    void customizeItemsOfEitherBar_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shows");
+        QStringList toolBar = kDesignToolBar;
+        toolBar[0] = QStringLiteral("Артқа/caption");
+        QTest::newRow("tool bar: caption only") << "tool bar"
+                                                << "Артқа"
+                                                << "caption only" << toolBar;
+        toolBar = kDesignToolBar;
+        toolBar[12] = QStringLiteral("Шығу/image");
+        QTest::newRow("tool bar: image only") << "tool bar"
+                                              << "Шығу"
+                                              << "image only" << toolBar;
+        toolBar = kDesignToolBar;
+        toolBar[4] = QStringLiteral("Жаңа бөлім");
+        QTest::newRow("tool bar: own caption") << "tool bar"
+                                               << "Қосу"
+                                               << "caption Жаңа бөлім" << toolBar;
+        toolBar = kDesignToolBar;
+        toolBar.removeAt(2);
+        QTest::newRow("tool bar: separator removed") << "tool bar"
+                                                     << "Көшіру"
+                                                     << "remove separator" << toolBar;
+        toolBar = kDesignToolBar;
+        toolBar.insert(1, QStringLiteral("-"));
+        QTest::newRow("tool bar: separator inserted") << "tool bar"
+                                                      << "Алға"
+                                                      << "insert separator" << toolBar;
+        QTest::newRow("menu: removed") << "Меню"
+                                       << "Шығу"
+                                       << "remove" << QStringList{"Артқа", "Алға", "-"};
+        QTest::newRow("menu: moved down") << "Меню"
+                                          << "Артқа"
+                                          << "move down" << QStringList{"Алға", "Артқа", "-", "Шығу"};
+        QTest::newRow("menu: moved up") << "Көмек"
+                                        << "Программа туралы"
+                                        << "move up" << QStringList{"Анықтама", "Программа туралы", "-"};
+        QTest::newRow("menu: separator inserted")
+            << "Өзгеру"
+            << "Өшіру"
+            << "insert separator" << QStringList{"Көшіру", "Қосу", "-", "Өшіру", "Бақылау", "Баспаға шығару"};
+        QTest::newRow("menu: separator removed") << "Меню"
+                                                 << "Шығу"
+                                                 << "remove separator" << QStringList{"Артқа", "Алға", "Шығу"};
+        QTest::newRow("menu: own caption")
+            << "Көмек"
+            << "Анықтама"
+            << "caption Көмек керек" << QStringList{"Көмек керек", "-", "Программа туралы"};
+        QTest::newRow("menu: image only")
+            << "Өзгеру"
+            << "Көшіру"
+            << "image only" << QStringList{"/image", "Қосу", "Өшіру", "Бақылау", "Баспаға шығару"};
+        QTest::newRow("menu: caption only") << "Меню"
+                                            << "Шығу"
+                                            << "caption only" << QStringList{"Артқа", "Алға", "-", "Шығу/caption"};
+    }
+    void customizeItemsOfEitherBar()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QString, item);
+        QFETCH(QString, change);
+        QFETCH(QStringList, shows);
+        LarkonCourse course;
+        course.createForms();
+        const QStringList otherBar = bar == QLatin1String("tool bar") ? menuBarShows() : kDesignToolBar;
+        TCustomizeDlg *dlg = openCustomize();
+        QVERIFY(dlg);
+        chooseItem(dlg, bar, item);
+
+        if (change == QLatin1String("remove")) {
+            click(dlg->RemoveButton);
+        } else if (change == QLatin1String("move up")) {
+            click(dlg->MoveUpButton);
+        } else if (change == QLatin1String("move down")) {
+            click(dlg->MoveDownButton);
+        } else if (change.endsWith(QLatin1String("separator"))) {
+            QCOMPARE(dlg->SeparatorButton->text(), change.startsWith(QLatin1String("insert"))
+                                                       ? QStringLiteral("Insert Separator")
+                                                       : QStringLiteral("Remove Separator"));
+            click(dlg->SeparatorButton);
+        } else if (change.startsWith(QLatin1String("caption ")) && change != QLatin1String("caption only")) {
+            QCOMPARE(dlg->CaptionEdit->text(), item);
+            dlg->CaptionEdit->selectAll();
+            dlg->CaptionEdit->insert(change.mid(8));
+            QTest::keyClick(dlg->CaptionEdit, Qt::Key_Return);
+        } else {
+            QCOMPARE(dlg->ShowChoice->currentText(), QStringLiteral("Caption and Image"));
+            QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+            if (change == QLatin1String("image only"))
+                QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+        }
+
+        QCOMPARE(barShows(bar), shows);
+        if (bar == QLatin1String("tool bar"))
+            QCOMPARE(menuBarShows(), otherBar);
+        else
+            QCOMPARE(captions(Form1->ActionToolBar1->actions()), otherBar);
+        QVERIFY(dlg->ResetButton->isEnabled());
+
+        // The layout goes through "toolbar.dat" to the next start.
+        endNormally();
+        DestroyLarkonForms();
+        course.createForms();
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(barShows(bar), shows);
+
+        // "Reset" brings back the design.
+        dlg = openCustomize();
+        click(dlg->ResetButton);
+        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(menuBarShows(), kDesignMenus);
+    }
+
+    // An item with options of its own runs its command, follows its enabled state and shows its
+    // hint; the menus show their items' hints as tool tips, as the tool bar does.
+    void itemsShowHintsAndRunTheirCommands()
+    {
+        LarkonCourse course;
+        course.createForms();
+        Form3->Image1Click();
+        TCustomizeDlg *dlg = openCustomize();
+        chooseItem(dlg, QStringLiteral("tool bar"), QStringLiteral("Қосу"));
+        dlg->CaptionEdit->selectAll();
+        dlg->CaptionEdit->insert(QStringLiteral("Бөлім"));
+        QTest::keyClick(dlg->CaptionEdit, Qt::Key_Return);
+        chooseItem(dlg, QStringLiteral("Өзгеру"), QStringLiteral("Көшіру"));
+        QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+        QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+
+        for (QAction *m : Form1->ActionMainMenuBar1->actions())
+            QVERIFY2(m->menu()->toolTipsVisible(), qPrintable(m->text()));
+        QMenu *tools = Form1->ActionMainMenuBar1->actions().at(2)->menu();
+        QCOMPARE(tools->actions().first()->toolTip(), QStringLiteral("Саймандарды баптау"));
+
+        QAction *add = Form1->ActionToolBar1->actions().at(4);
+        QCOMPARE(add->text(), QStringLiteral("Бөлім"));
+        QCOMPARE(add->toolTip(), QStringLiteral("Қосу"));
+        click(Form1->ActionToolBar1->widgetForAction(add));
+        QVERIFY(Form1->Panel1->isVisible());
+        QCOMPARE(Form1->ActionManager1->UseCounts.value("Add"), 1);
+
+        QAction *copy = Form1->ActionMainMenuBar1->actions().at(1)->menu()->actions().first();
+        QCOMPARE(copy->toolTip(), QStringLiteral("Көшіру"));
+        QVERIFY(copy->isEnabled());
+        Form1->Copy->setEnabled(false);
+        QVERIFY(!copy->isEnabled());
+        Form1->Copy->setEnabled(true);
+        copy->trigger();
+        QCOMPARE(Form1->ActionManager1->UseCounts.value("Copy"), 1);
+    }
+
+    // Saved item options that do not fit the bars are no readable layout.
+    void unreadableItemOptions_data()
+    {
+        QTest::addColumn<QJsonValue>("options");
+        QTest::newRow("item not on the bar") << QJsonValue(QJsonObject{{"Del", QJsonObject{{"shows", "image"}}}});
+        QTest::newRow("unknown kind of showing")
+            << QJsonValue(QJsonObject{{"Undo", QJsonObject{{"shows", "everything"}}}});
+        QTest::newRow("caption not a text")
+            << QJsonValue(QJsonObject{{"Undo", QJsonObject{{"shows", "both"}, {"caption", 1}}}});
+        QTest::newRow("not an object") << QJsonValue(QJsonArray{"Undo"});
+    }
+    void unreadableItemOptions()
+    {
+        QFETCH(QJsonValue, options);
+        LarkonCourse course;
+        QJsonObject saved = savedFile();
+        QJsonObject menuBar = saved["menuBar"].toObject();
+        QJsonArray menus = menuBar["menus"].toArray();
+        QJsonObject first = menus[0].toObject();
+        first["options"] = options;
+        menus[0] = first;
+        menuBar["menus"] = menus;
+        saved["menuBar"] = menuBar;
+        course.put("toolbar.dat", bytesOf(saved));
+        course.dialogs.yesNoAnswers = {false};
+        course.createForms();
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::YesNo), QStringList{kQuestion});
+        QVERIFY(Form1->ActionManager1->CurrentLayout == Form1->ActionManager1->DesignLayout);
     }
 
     void showAndHideBars()
