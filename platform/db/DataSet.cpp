@@ -74,6 +74,14 @@ void TDataSet::Open()
         return;
     checkCanOpen();
     sqlite3 *db = connectionForUse()->handle();
+    // The statement is checked against the schema as the file holds it now: the engine
+    // would otherwise prepare it against the schema it read last, and a table removed or
+    // renamed since by another program would show only at the first read.
+    {
+        Stmt version;
+        prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"), version);
+        step(db, version);
+    }
     Stmt st;
     prepare(db, selectText(), st);
     Shape shape = describe(st);

@@ -599,8 +599,7 @@ void TDBLookupListBox::reload()
     reloading_ = true;
     clear();
     keys_.clear();
-    stale_ = bound_ && bound_->Active() && !mayRead(this, bound_);
-    if (bound_ && bound_->Active() && !stale_) {
+    if (bound_ && bound_->Active()) {
         TDataSet *d = bound_;
         guarded([&] {
             const int listCol = d->FieldByName(listField_).Index();
@@ -614,13 +613,6 @@ void TDBLookupListBox::reload()
     }
     reloading_ = false;
     highlightKey();
-}
-
-void TDBLookupListBox::showEvent(QShowEvent *e)
-{
-    QListWidget::showEvent(e);
-    if (stale_)
-        reload();
 }
 
 void TDBLookupListBox::highlightKey()

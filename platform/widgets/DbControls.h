@@ -1,7 +1,8 @@
 #pragma once
 
-// Controls bound to a data set through a TDataSource. A hidden control does not make its data
-// set read rows it has not read yet (see TDataSet::Open): it shows them once it is shown.
+// Controls bound to a data set through a TDataSource. A hidden grid, memo, edit or navigator
+// does not make its data set read rows it has not read yet (see TDataSet::Open): it shows them
+// once it is shown. The lookup list reads its rows when bound or reread, shown or not.
 
 #include "Controls.h"
 #include "StringList.h"
@@ -129,7 +130,6 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     void reload();
@@ -141,7 +141,6 @@ private:
     QVector<QVariant> keys_;
     QVariant key_;
     bool reloading_ = false;
-    bool stale_ = false;  // hidden while its data set had not read its rows
 };
 class TsDBLookupListBox : public TDBLookupListBox {
     Q_OBJECT

@@ -1028,6 +1028,19 @@ private slots:
         QCOMPARE(errorOf([&] { t->Open(); }), QStringLiteral("no such table: Тесты"));
     }
 
+    // Open checks the select against the tables as the file holds them now, not as this
+    // connection last saw them.
+    void openSeesATableRenamedByAnotherProgram()
+    {
+        std::unique_ptr<TADOTable> t(table(QStringLiteral("Тесты")));
+        t->Open();
+        QCOMPARE(t->RecordCount(), 2);
+        t->Close();
+        rawExec(file_, {QStringLiteral("ALTER TABLE Тесты RENAME TO Старые")});
+        QCOMPARE(errorOf([&] { t->Open(); }), QStringLiteral("no such table: Тесты"));
+        QVERIFY(!t->Active());
+    }
+
     // ---- values a column cannot hold
 
     void typedTextsAreCheckedForTheirColumn_data()

@@ -403,8 +403,9 @@ void TestDbControls::gridTextForANumberColumn()
     QCOMPARE(g.cell(0, 1), typed);
 }
 
-// Controls bound while hidden leave the rows of a freshly opened data set unread; shown, they
-// read them and show what the file holds then.
+// Controls bound while hidden (the lookup list aside, which reads its rows at once) leave the
+// rows of a freshly opened data set unread; shown, they read them and show what the file holds
+// then.
 void TestDbControls::hiddenControlsReadRowsWhenShown()
 {
     ScriptedDialogs dialogs;
@@ -413,17 +414,14 @@ void TestDbControls::hiddenControlsReadRowsWhenShown()
     auto *grid = new TDBGrid(&w, QStringLiteral("DBGrid1"));
     auto *memo = new TsDBMemo(&w, QStringLiteral("sDBMemo1"));
     auto *edit = new TsDBEdit(&w, QStringLiteral("sDBEdit1"));
-    auto *list = new TsDBLookupListBox(&w, QStringLiteral("sDBLookupListBox1"));
     auto *nav = new TsDBNavigator(&w, QStringLiteral("sDBNavigator1"));
     grid->setGeometry(0, 0, 300, 100);
     memo->setGeometry(0, 110, 300, 60);
     edit->setGeometry(0, 180, 100, 24);
-    list->setGeometry(0, 210, 300, 60);
     nav->setGeometry(0, 280, 300, 30);
     grid->SetDataSource(&f.source);
     memo->Bind(&f.source, QStringLiteral("Пользователь"));
     edit->Bind(&f.source, QStringLiteral("Верно"));
-    list->Bind(&f.source, QStringLiteral("Пользователь"), QStringLiteral("Верно"));
     nav->SetDataSource(&f.source);
     f.query.Close();
     f.query.Open();
@@ -438,7 +436,6 @@ void TestDbControls::hiddenControlsReadRowsWhenShown()
     QCOMPARE(grid->currentIndex().row(), 0);
     QCOMPARE(memo->toPlainText(), QStringLiteral("bob"));
     QCOMPARE(edit->text(), QStringLiteral("7"));
-    QCOMPARE(list->count(), 2);
     QCOMPARE(flags(*nav), QStringLiteral("0011111001"));
     QVERIFY(dialogs.shown.isEmpty());
 
