@@ -368,6 +368,33 @@ private slots:
         QCOMPARE(course.dialogs.shown[0].caption, LarkonTitle());
     }
 
+    // Saving the layout leaves no temporary file, whether it succeeds or not; a successful save
+    // takes away the one a killed program left.
+    void layoutFileLeavesNoTemporaryFile_data()
+    {
+        QTest::addColumn<bool>("folderInPlace");
+        QTest::newRow("saved") << false;
+        QTest::newRow("cannot be saved") << true;
+    }
+    void layoutFileLeavesNoTemporaryFile()
+    {
+        QFETCH(bool, folderInPlace);
+        LarkonCourse course;
+        course.put("toolbar.dat.SNcWMM", "left by a killed program");
+        course.createForms();
+        if (folderInPlace)
+            QVERIFY(QDir(course.dir.path()).mkdir("toolbar.dat"));
+        endNormally();
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::Message),
+                 folderInPlace ? QStringList{"Unable to save settings"} : QStringList());
+        const QStringList left = QDir(course.dir.path()).entryList({"toolbar.dat*"}, QDir::AllEntries | QDir::Hidden);
+        const QStringList expected =
+            folderInPlace ? QStringList{"toolbar.dat", "toolbar.dat.SNcWMM"} : QStringList{"toolbar.dat"};
+        QCOMPARE(left, expected);
+        if (!folderInPlace)
+            QCOMPARE(readSaved(course), savedFile());
+    }
+
     void fileInOtherLetterCase()
     {
         // A course copied from Windows.
