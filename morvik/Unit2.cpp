@@ -183,9 +183,11 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     setWindowTitle(QStringLiteral("Тестирование"));
     setFont(MorvikFont("MS Sans Serif", 11));
 
-    // The set-up below reads the question table at creation: a missing table is reported
-    // there and the start-up goes on.
-    ADOQuery1 = CourseQuery(this, "ADOQuery1");
+    // Opened while the form is built, the query checks that the question table and its seven
+    // columns exist (a failure ends the start-up); it reads no row. The set-up rebuilds it.
+    ADOQuery1 = CourseQuery(this, "ADOQuery1",
+                            QStringLiteral("select Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр "
+                                           "from БДТест order by rowid"));
     ADOQuery8 = CourseQuery(this, "ADOQuery8");
 
     // Client area 1024 x 682: the question row, the answer row with the login and the

@@ -204,6 +204,9 @@ private slots:
         QTest::newRow("missing db.mdb") << QStringLiteral("remove") << QString();
         QTest::newRow("not a database") << QStringLiteral("garbage") << QStringLiteral("not a database");
         QTest::newRow("missing table") << QStringLiteral("drop") << QStringLiteral("Тесты");
+        // The test runner's query checks the question columns when its form is built.
+        QTest::newRow("missing question column")
+            << QStringLiteral("ALTER TABLE БДТест DROP COLUMN ОтветПр;") << QStringLiteral("ОтветПр");
     }
     void startupFailures()
     {
@@ -217,8 +220,10 @@ private slots:
             QFile f(db);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(QByteArray(4096, 'x'));
-        } else {
+        } else if (setup == QLatin1String("drop")) {
             course.exec(QStringLiteral("drop table Тесты;"));
+        } else {
+            course.exec(setup);
         }
         ScriptedDialogs dialogs;
         QTimer stop;  // a start-up that went on would otherwise hang here
