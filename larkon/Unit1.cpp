@@ -166,10 +166,10 @@ void TForm1::createActions()
                                         QStringLiteral("&Customize"), 9, QStringLiteral("Саймандарды баптау"));
 
     m->DesignLayout.menus = {
-        {QStringLiteral("Меню"), {"Undo", "Redo", "-", "Exit"}},
-        {QStringLiteral("Өзгеру"), {"Copy", "Add", "Del", "Action1", "Print"}},
-        {QStringLiteral("&Tools"), {"CustomizeActionBars1"}},
-        {QStringLiteral("Көмек"), {"Help", "-", "About"}},
+        {QStringLiteral("Меню"), {"Undo", "Redo", "-", "Exit"}, {}},
+        {QStringLiteral("Өзгеру"), {"Copy", "Add", "Del", "Action1", "Print"}, {}},
+        {QStringLiteral("&Tools"), {"CustomizeActionBars1"}, {}},
+        {QStringLiteral("Көмек"), {"Help", "-", "About"}, {}},
     };
     m->DesignLayout.toolBar = {"Undo",  "Redo", "-",    "Copy",  "Add", "Del", "Action1",
                                "Print", "-",    "Help", "About", "-",   "Exit"};
