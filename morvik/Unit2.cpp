@@ -314,7 +314,9 @@ void TForm2::Button1Click()
     for (TDBListBox *list : lists)
         list->Items.Clear();
 
-    runSelect(ADOQuery1, QStringLiteral("select min(rowid), max(rowid) from БДТест"));
+    // Two subqueries: the engine finds each end of the row ids in the table's tree, while
+    // one select of both would walk every row.
+    runSelect(ADOQuery1, QStringLiteral("select (select min(rowid) from БДТест), (select max(rowid) from БДТест)"));
     ADOQuery1->First();
     const bool empty = ADOQuery1->Fields(0).IsNull();
     const qint64 lo = ADOQuery1->Fields(0).Value().toLongLong();

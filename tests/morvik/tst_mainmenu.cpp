@@ -38,14 +38,24 @@ class TestMainMenu : public QObject {
         static QStringList texts;
         return texts;
     }
-    static int record(unsigned, void *, void *, void *sql)
+    // Those of them that walked a whole table.
+    static QStringList &scanned()
     {
-        recorded() << QString::fromUtf8(static_cast<const char *>(sql));
+        static QStringList texts;
+        return texts;
+    }
+    static int record(unsigned event, void *, void *stmt, void *sql)
+    {
+        auto *st = static_cast<sqlite3_stmt *>(stmt);
+        if (event == SQLITE_TRACE_STMT)
+            recorded() << QString::fromUtf8(static_cast<const char *>(sql));
+        else if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) > 0)
+            scanned() << QString::fromUtf8(sqlite3_sql(st));
         return 0;
     }
     static int traceEveryStatement(sqlite3 *db, char **, const sqlite3_api_routines *)
     {
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &record, nullptr);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &record, nullptr);
         return SQLITE_OK;
     }
 
@@ -61,6 +71,7 @@ private slots:
         MorvikCourse course(questions + QStringLiteral("INSERT INTO Тесты VALUES('ivanov', 3);"
                                                        "INSERT INTO Пользователи VALUES('ivanov', 'p', '');"));
         recorded().clear();
+        scanned().clear();
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceEveryStatement));
         course.createForms();
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceEveryStatement));
@@ -75,6 +86,12 @@ private slots:
                 whole << sql;
         }
         QCOMPARE(whole, QStringList());
+        // Of the statements on these windows' tables, only the login window's lists walk one.
+        for (const QString &sql : scanned())
+            QVERIFY2(sql.contains(QStringLiteral("from Пользователи order by rowid")) ||
+                         !(sql.contains(QStringLiteral("БДТест")) || sql.contains(QStringLiteral("Тесты")) ||
+                           sql.contains(QStringLiteral("Пользователи"))),
+                     qPrintable(sql));
         QVERIFY(Form2->DBListBox1->Items.Count() > 0 && Form2->DBListBox1->Items.Count() <= 30);
         QCOMPARE(Form3->DBListBox1->Items.Count(), 1);
     }
