@@ -17,6 +17,11 @@
 
 namespace {
 const QString kSeparator = QStringLiteral("-");
+// The entries of the bar choice: the tool bar, the menu bar's menus themselves, then the items
+// of each menu.
+constexpr int kToolBarEntry = 0;
+constexpr int kMenuBarEntry = 1;
+constexpr int kFirstMenuEntry = 2;
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
@@ -130,7 +135,12 @@ QWidget *TCustomizeDlg::createBarsPage()
         const int to = row + step;
         if (row < 0 || to < 0 || to >= ToolBarItems->count())
             return;
-        apply([bar, row, to](TActionManager::Layout &l) { itemsOf(l, bar).move(row, to); });
+        apply([bar, row, to](TActionManager::Layout &l) {
+            if (bar == kMenuBarEntry)
+                l.menus.move(row, to);
+            else
+                itemsOf(l, bar).move(row, to);
+        });
         ToolBarItems->setCurrentRow(to);
     };
     connect(MoveUpButton, &QPushButton::clicked, this, [move] { move(-1); });
@@ -140,10 +150,7 @@ QWidget *TCustomizeDlg::createBarsPage()
         const int row = ToolBarItems->currentRow();
         if (row < 0)
             return;
-        apply([bar, row](TActionManager::Layout &l) {
-            optionsOf(l, bar).remove(itemsOf(l, bar).at(row));
-            itemsOf(l, bar).removeAt(row);
-        });
+        apply([bar, row](TActionManager::Layout &l) { removeItem(l, bar, row); });
         ToolBarItems->setCurrentRow(qMin(row, ToolBarItems->count() - 1));
     });
     connect(SeparatorButton, &QPushButton::clicked, this, [this] {
@@ -164,10 +171,15 @@ QWidget *TCustomizeDlg::createBarsPage()
         const int bar = chosenBar();
         const QString name = chosenItem();
         const QAction *a = manager_->Action(name);
-        if (!a)
-            return;
         const int row = ToolBarItems->currentRow();
         const QString text = CaptionEdit->text();
+        if (bar == kMenuBarEntry && row >= 0) {
+            apply([row, text](TActionManager::Layout &l) { l.menus[row].caption = text; });
+            ToolBarItems->setCurrentRow(row);
+            return;
+        }
+        if (!a)
+            return;
         apply([bar, name, a, text](TActionManager::Layout &l) {
             TActionManager::ItemOptions &o = optionsOf(l, bar)[name];
             if (text == a->text())
@@ -205,12 +217,22 @@ int TCustomizeDlg::chosenBar() const
 
 QStringList &TCustomizeDlg::itemsOf(TActionManager::Layout &l, int bar)
 {
-    return bar == 0 ? l.toolBar : l.menus[bar - 1].items;
+    return bar == kToolBarEntry ? l.toolBar : l.menus[bar - kFirstMenuEntry].items;
 }
 
 TActionManager::Options &TCustomizeDlg::optionsOf(TActionManager::Layout &l, int bar)
 {
-    return bar == 0 ? l.toolBarOptions : l.menus[bar - 1].options;
+    return bar == kToolBarEntry ? l.toolBarOptions : l.menus[bar - kFirstMenuEntry].options;
+}
+
+void TCustomizeDlg::removeItem(TActionManager::Layout &l, int bar, int row)
+{
+    if (bar == kMenuBarEntry) {
+        l.menus.removeAt(row);
+        return;
+    }
+    optionsOf(l, bar).remove(itemsOf(l, bar).at(row));
+    itemsOf(l, bar).removeAt(row);
 }
 
 QString TCustomizeDlg::chosenItem() const
@@ -303,7 +325,12 @@ void TCustomizeDlg::fillItems()
     const int bar = chosenBar();
     const QSignalBlocker block(ToolBarItems);
     ToolBarItems->clear();
-    if (bar > l.menus.size())
+    if (bar == kMenuBarEntry) {
+        for (const TActionManager::Menu &m : l.menus)
+            new QListWidgetItem(DisplayText(m.caption), ToolBarItems);
+        return;
+    }
+    if (bar - kFirstMenuEntry >= l.menus.size())
         return;
     const TActionManager::Options &options = optionsOf(l, bar);
     for (const QString &name : itemsOf(l, bar)) {
@@ -331,6 +358,7 @@ void TCustomizeDlg::Refresh()
         const int bar = BarChoice->currentIndex();
         BarChoice->clear();
         BarChoice->addItem(QStringLiteral("Tool Bar"));
+        BarChoice->addItem(QStringLiteral("Menu Bar"));
         for (const TActionManager::Menu &m : l.menus)
             BarChoice->addItem(QStringLiteral("Menu: ") + DisplayText(m.caption));
         BarChoice->setCurrentIndex(bar >= 0 && bar < BarChoice->count() ? bar : 0);
@@ -382,8 +410,7 @@ void TCustomizeDlg::updateButtons()
     const int row = ToolBarItems->currentRow();
     MoveUpButton->setEnabled(row > 0);
     MoveDownButton->setEnabled(row >= 0 && row + 1 < ToolBarItems->count());
-    RemoveButton->setEnabled(row >= 0 &&
-                             usable([bar, row](TActionManager::Layout &c) { itemsOf(c, bar).removeAt(row); }));
+    RemoveButton->setEnabled(row >= 0 && usable([bar, row](TActionManager::Layout &c) { removeItem(c, bar, row); }));
 
     // The options of the chosen item; a separator has none.
     const QString name = chosenItem();
@@ -391,22 +418,23 @@ void TCustomizeDlg::updateButtons()
     const bool separatorBefore = row > 0 && ToolBarItems->item(row - 1)->data(Qt::UserRole).toString() == kSeparator;
     SeparatorButton->setEnabled(item != nullptr);
     SeparatorButton->setText(separatorBefore ? QStringLiteral("Remove Separator") : QStringLiteral("Insert Separator"));
-    CaptionEdit->setEnabled(item != nullptr);
+    // A menu of the menu bar has a caption of its own and nothing else to choose.
+    const bool menu = bar == kMenuBarEntry && row >= 0 && row < l.menus.size();
+    CaptionEdit->setEnabled(item != nullptr || menu);
     ShowChoice->setEnabled(item != nullptr);
     {
         TActionManager::Layout copy = l;
-        const TActionManager::ItemOptions o =
-            item && bar <= l.menus.size() ? optionsOf(copy, bar).value(name) : TActionManager::ItemOptions();
+        const TActionManager::ItemOptions o = item ? optionsOf(copy, bar).value(name) : TActionManager::ItemOptions();
         const QSignalBlocker blockEdit(CaptionEdit);
         const QSignalBlocker blockShow(ShowChoice);
-        CaptionEdit->setText(item ? o.caption.value_or(item->text()) : QString());
+        CaptionEdit->setText(item ? o.caption.value_or(item->text()) : menu ? l.menus[row].caption : QString());
         ShowChoice->setCurrentIndex(int(o.shows));
     }
     ResetButton->setEnabled(l != manager_->DesignLayout);
 
     const QAction *a = chosenAction();
-    const int menu = MenuChoice->currentIndex();
+    const int target = MenuChoice->currentIndex();
     AddToToolBarButton->setEnabled(a && !l.toolBar.contains(a->objectName()));
-    AddToMenuButton->setEnabled(a && menu >= 0 && menu < l.menus.size() &&
-                                !l.menus[menu].items.contains(a->objectName()));
+    AddToMenuButton->setEnabled(a && target >= 0 && target < l.menus.size() &&
+                                !l.menus[target].items.contains(a->objectName()));
 }

@@ -14,10 +14,10 @@ class QPushButton;
 class QTabWidget;
 
 // The customize dialog of the action bars. "Toolbars" shows or hides the menu bar and the
-// tool bar and lists the items of the tool bar or of a menu of the menu bar, to move up or
-// down, remove, give a separator before them or take it away, give their own caption, and show
-// their caption, their image or both; "Reset" brings both bars back to their design. "Actions"
-// lists the actions by category and adds the chosen one to the tool bar or to a menu. Every
+// tool bar and lists the items of the tool bar, the menus of the menu bar or the items of a
+// menu, to move up or down, remove, and give their own caption; an item of the tool bar or of a
+// menu also gets or loses a separator before it and shows its caption, its image or both; "Reset" brings both bars back
+// to their design. "Actions" lists the actions by category and adds the chosen one to the tool bar or to a menu. Every
 // change applies to the bars at once. A change that would leave the customize command on no
 // shown bar is not offered.
 class TCustomizeDlg : public QDialog {
@@ -32,7 +32,7 @@ public:
     // "Toolbars"
     QCheckBox *MenuBarBox;
     QCheckBox *ToolBarBox;
-    // The bar whose items the list shows: the tool bar first, then each menu.
+    // The bar whose items the list shows: the tool bar, the menu bar (its menus), then each menu.
     QComboBox *BarChoice;
     QListWidget *ToolBarItems;
     QPushButton *MoveUpButton;
@@ -69,6 +69,8 @@ private:
     int chosenBar() const;
     static QStringList &itemsOf(TActionManager::Layout &l, int bar);
     static TActionManager::Options &optionsOf(TActionManager::Layout &l, int bar);
+    // Removes the item at `row` of the bar, with its options, or the menu at `row` of the menu bar.
+    static void removeItem(TActionManager::Layout &l, int bar, int row);
     // The chosen item's action name, or "-" for a separator, or empty.
     QString chosenItem() const;
     void fillItems();

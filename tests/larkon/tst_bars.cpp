@@ -141,6 +141,8 @@ void chooseAction(TCustomizeDlg *dlg, const QString &category, const QString &ca
 // separator line.
 QStringList barShows(const QString &bar)
 {
+    if (bar == QLatin1String("menu bar"))
+        return captions(Form1->ActionMainMenuBar1->actions());
     QList<QAction *> actions;
     const bool toolBar = bar == QLatin1String("tool bar");
     if (toolBar) {
@@ -177,7 +179,9 @@ QStringList barShows(const QString &bar)
 void chooseItem(TCustomizeDlg *dlg, const QString &bar, const QString &item)
 {
     dlg->Tabs->setCurrentIndex(0);
-    const int index = bar == QLatin1String("tool bar") ? 0 : dlg->BarChoice->findText(QStringLiteral("Menu: ") + bar);
+    const int index = bar == QLatin1String("tool bar")   ? dlg->BarChoice->findText(QStringLiteral("Tool Bar"))
+                      : bar == QLatin1String("menu bar") ? dlg->BarChoice->findText(QStringLiteral("Menu Bar"))
+                                                         : dlg->BarChoice->findText(QStringLiteral("Menu: ") + bar);
     QVERIFY(index >= 0);
     dlg->BarChoice->setCurrentIndex(index);
     dlg->ToolBarItems->setCurrentItem(listItem(dlg->ToolBarItems, item));
@@ -615,6 +619,16 @@ private slots:
             << "Өзгеру"
             << "Көшіру"
             << "image only" << QStringList{"/image", "Қосу", "Өшіру", "Бақылау", "Баспаға шығару"};
+        QTest::newRow("menu bar: menu moved up") << "menu bar"
+                                                 << "Көмек"
+                                                 << "move up" << QStringList{"Меню", "Өзгеру", "Көмек", "&Tools"};
+        QTest::newRow("menu bar: menu removed") << "menu bar"
+                                                << "Өзгеру"
+                                                << "remove" << QStringList{"Меню", "&Tools", "Көмек"};
+        QTest::newRow("menu bar: menu's own caption")
+            << "menu bar"
+            << "Меню"
+            << "caption Мәзір" << QStringList{"Мәзір", "Өзгеру", "&Tools", "Көмек"};
         QTest::newRow("menu: caption only") << "Меню"
                                             << "Шығу"
                                             << "caption only" << QStringList{"Артқа", "Алға", "-", "Шығу/caption"};
