@@ -197,9 +197,11 @@ private slots:
         QTest::addColumn<QString>("setting");  // empty: LARKON_DB_PASSWORD not set
         QTest::addColumn<bool>("connected");
         QTest::newRow("default key") << LarkonCourse::defaultKey() << "" << true;
-        QTest::newRow("setting overrides the default") << "a key of our own" << "a key of our own" << true;
+        QTest::newRow("setting overrides the default") << "a key of our own"
+                                                       << "a key of our own" << true;
         QTest::newRow("setting that does not fit the file") << LarkonCourse::defaultKey() << "another key" << false;
-        QTest::newRow("file of another key without the setting") << "a key of our own" << "" << false;
+        QTest::newRow("file of another key without the setting") << "a key of our own"
+                                                                 << "" << false;
     }
     void keySetting()
     {
