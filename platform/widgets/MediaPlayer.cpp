@@ -13,8 +13,9 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QToolButton>
-#include <QVideoWidget>
+#include <QVideoSink>
 
 namespace {
 
@@ -51,6 +52,38 @@ void chooseMediaBackend()
 }
 
 }  // namespace
+
+TVideoSurface::TVideoSurface(QWidget *parent) : QWidget(parent), sink_(new QVideoSink(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The media system sends frames from its own thread: each one is taken here in turn.
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &TVideoSurface::takeFrame, Qt::QueuedConnection);
+}
+
+void TVideoSurface::takeFrame(const QVideoFrame &frame)
+{
+    frame_ = frame;
+    pictureStale_ = true;
+    update();
+}
+
+// A frame is turned into a picture only when it shows: a video playing out of sight costs
+// no conversions.
+void TVideoSurface::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    p.fillRect(e->rect(), Qt::black);
+    if (pictureStale_) {
+        picture_ = frame_.isValid() ? frame_.toImage() : QImage();
+        pictureStale_ = false;
+    }
+    if (picture_.isNull())
+        return;
+    QRect target(QPoint(0, 0), picture_.size().scaled(size(), Qt::KeepAspectRatio));
+    target.moveCenter(rect().center());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, picture_);
+}
 
 TMediaPlayer::TMediaPlayer(QWidget *parent, const QString &name)
     : QWidget(parent), play_(new QToolButton(this)), stop_(new QToolButton(this))
@@ -115,10 +148,10 @@ void TMediaPlayer::SetDisplay(QWidget *display)
 {
     display_ = display;
     if (!video_) {
-        video_ = new QVideoWidget(display);
+        video_ = new TVideoSurface(display);
         if (player_)
             player_->setVideoOutput(video_.data());
-    } else {
+    } else if (video_->parentWidget() != display) {
         video_->setParent(display);
     }
     if (display && displayRect_.isNull())
@@ -126,7 +159,7 @@ void TMediaPlayer::SetDisplay(QWidget *display)
     video_->setVisible(open_);
 }
 
-QVideoWidget *TMediaPlayer::videoWidget() const
+TVideoSurface *TMediaPlayer::videoWidget() const
 {
     return video_.data();
 }

@@ -1,13 +1,39 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QVideoFrame>
 #include <QWidget>
 
 class QMediaPlayer;
 class QAudioOutput;
 class QToolButton;
-class QVideoWidget;
+class QVideoSink;
+
+// The surface on which the player shows its video: a plain widget that paints the latest
+// frame of its sink, scaled to fit and centred on black. It has no window of its own, so
+// hiding, closing or re-creating the window around it (a form closed and shown again) never
+// takes the picture away, and one surface serves the player for its whole life.
+class TVideoSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVideoSurface(QWidget *parent = nullptr);
+
+    // Where the media system sends its frames (the player finds it under this name).
+    Q_INVOKABLE QVideoSink *videoSink() const { return sink_; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void takeFrame(const QVideoFrame &frame);
+    QVideoSink *sink_;
+    QVideoFrame frame_;
+    // The last frame as a picture, made when it is first painted.
+    QImage picture_;
+    bool pictureStale_ = false;
+};
 
 // The media player: a strip with only a Play and a Stop button, showing its video inside a
 // display widget (a panel of the form). Open closes the video that is open and opens
@@ -43,7 +69,8 @@ public:
     QToolButton *stopButton() const { return stop_; }
     // The media system's player (nullptr before the first Open).
     QMediaPlayer *player() const { return player_; }
-    QVideoWidget *videoWidget() const;
+    // The video surface (nullptr before the first SetDisplay or Open).
+    TVideoSurface *videoWidget() const;
 
 signals:
     // Sent after a command run with Notify on has completed.
@@ -55,7 +82,7 @@ private:
     void dropPlayer();
     QMediaPlayer *player_ = nullptr;
     QAudioOutput *audio_ = nullptr;
-    QPointer<QVideoWidget> video_;
+    QPointer<TVideoSurface> video_;
     QToolButton *play_;
     QToolButton *stop_;
     QWidget *display_ = nullptr;

@@ -11,7 +11,10 @@
 #include "Unit7.h"
 
 #include <QMediaPlayer>
+#include <QSet>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
@@ -101,6 +104,30 @@ QString clearPage()
     return CurrentPath(QStringLiteral("Clear.htm"));
 }
 
+// How many colours the user sees in a widget, sampled on a grid: a picture of the demo clips
+// has many, a blank panel or a see-through one a single one.
+int coloursShown(QWidget *w)
+{
+    const QImage shown = w->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 8)
+        for (int x = 0; x < shown.width(); x += 8)
+            colours.insert(shown.pixel(x, y));
+    return int(colours.size());
+}
+
+// The course with the two demo clips and a file that is no video.
+void copyClips(const MorvikCourse &course)
+{
+    // Video-only clips of some seconds (a sound track needs an audio device to play).
+    for (const char *clip : {"intro.mpg", "query.mpg"})
+        QVERIFY(QFile::copy(QStringLiteral(DORVAL_SOURCE_DIR "/courses/morvik/video/") + QLatin1String(clip),
+                            course.path(QLatin1String(clip))));
+    QFile broken(course.path(QStringLiteral("broken.avi")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no video at all");
+}
+
 QStringList sorted(QStringList l)
 {
     l.sort();
@@ -137,6 +164,8 @@ private slots:
     void databaseErrorStopsTheCommand();
     void presentation();
     void videos();
+    void videoShowsAfterTheWindowIsShownAgain_data();
+    void videoShowsAfterTheWindowIsShownAgain();
     void maximisedAtEveryShowing();
 };
 
@@ -648,14 +677,7 @@ void TestMaterials::videos()
 {
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
-    // Video-only clips of some seconds (a sound track needs an audio device to play).
-    for (const char *clip : {"intro.mpg", "query.mpg"})
-        QVERIFY(QFile::copy(QStringLiteral(DORVAL_SOURCE_DIR "/courses/morvik/video/") + QLatin1String(clip),
-                            course.path(QLatin1String(clip))));
-    QFile broken(course.path(QStringLiteral("broken.avi")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("this is no video at all");
-    broken.close();
+    copyClips(course);
     course.createForms();
     openSection(3);
     TMediaPlayer *player = Form7->MediaPlayer1;
@@ -703,6 +725,66 @@ void TestMaterials::videos()
     QCOMPARE(player->videoWidget()->parentWidget(), Form7->Panel4);
     click(player->playButton());
     QTRY_VERIFY(player->IsPlaying());
+}
+
+void TestMaterials::videoShowsAfterTheWindowIsShownAgain_data()
+{
+    QTest::addColumn<bool>("toItsEnd");  // the first video has played to its end before the closing
+    QTest::addColumn<QString>("next");   // the video opened after the showing (none: the first goes on)
+    QTest::newRow("still playing") << false << QString();
+    QTest::newRow("left playing, another opened") << false << QStringLiteral("Клип 2");
+    QTest::newRow("played to its end, another opened") << true << QStringLiteral("Клип 2");
+    QTest::newRow("played to its end, opened again") << true << QStringLiteral("Клип 1");
+}
+
+// Each showing in the videos section, whatever the closed window went through, the panel shows
+// the video that plays: the surface sits in Panel4 over its whole area, and the frames that
+// reach it after the showing are seen there.
+void TestMaterials::videoShowsAfterTheWindowIsShownAgain()
+{
+    QFETCH(bool, toItsEnd);
+    QFETCH(QString, next);
+    ScriptedDialogs dialogs;
+    MorvikCourse course(kMaterials);
+    copyClips(course);
+    course.createForms();
+    TMediaPlayer *player = Form7->MediaPlayer1;
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        openSection(3);
+        clickEntry(list(3), QStringLiteral("Клип 1"), true);
+        click(player->playButton());
+        QTRY_VERIFY(player->IsPlaying());
+        QTRY_VERIFY(coloursShown(Form7->Panel4) > 8);
+        if (toItsEnd) {
+            QTRY_VERIFY(player->player()->duration() > 500);
+            player->player()->setPosition(player->player()->duration() - 300);
+            QTRY_COMPARE(player->player()->mediaStatus(), QMediaPlayer::EndOfMedia);
+        }
+        Form7->Close();
+        QTest::qWait(50);
+
+        openSection(3);
+        QVERIFY(player->isHidden());
+        int frames = 0;
+        QObject counter;
+        connect(player->videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, &counter,
+                [&frames](const QVideoFrame &f) { frames += f.isValid() ? 1 : 0; });
+        if (!next.isEmpty()) {
+            clickEntry(list(3), next, true);
+            QVERIFY(player->isVisible());
+            click(player->playButton());
+        }
+        QTRY_VERIFY(player->IsPlaying());
+        QCOMPARE(player->player()->videoOutput(), player->videoWidget());
+        QCOMPARE(player->videoWidget()->parentWidget(), Form7->Panel4);
+        QVERIFY(player->videoWidget()->isVisible());
+        QVERIFY(player->videoWidget()->geometry().contains(Form7->Panel4->rect()));
+        QTRY_VERIFY(frames > 2);
+        QTRY_VERIFY2(coloursShown(Form7->Panel4) > 8, qPrintable(QString::number(coloursShown(Form7->Panel4))));
+        Form7->Close();
+    }
+    QCOMPARE(dialogs.texts(Kind::Error), QStringList());
 }
 
 // A window the user restored to its normal size is maximised again at its next showing.
