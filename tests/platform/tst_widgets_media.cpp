@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
@@ -31,6 +33,30 @@ void writeWave(const QString &path)
         out << quint8(128);
 }
 
+// A frame of one colour, as the media system sends it.
+QVideoFrame solidFrame(const QSize &size, QColor colour)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = frame.bits(0) + y * frame.bytesPerLine(0);
+        for (int x = 0; x < size.width(); ++x) {
+            line[4 * x] = uchar(colour.blue());
+            line[4 * x + 1] = uchar(colour.green());
+            line[4 * x + 2] = uchar(colour.red());
+            line[4 * x + 3] = 255;
+        }
+    }
+    frame.unmap();
+    return frame;
+}
+
+QRgb shownAt(QWidget *w, const QPoint &at)
+{
+    return w->grab().toImage().pixel(at);
+}
+
 }  // namespace
 
 class TestWidgetsMedia : public QObject {
@@ -40,6 +66,8 @@ private slots:
     void openFailsWithTheMediaSystemsText_data();
     void openFailsWithTheMediaSystemsText();
     void openShowsTheVideoInTheDisplay();
+    void displayShowsTheFramesItReceives_data();
+    void displayShowsTheFramesItReceives();
 };
 
 void TestWidgetsMedia::openFailsWithTheMediaSystemsText_data()
@@ -113,6 +141,52 @@ void TestWidgetsMedia::openShowsTheVideoInTheDisplay()
     QTRY_VERIFY(player.IsPlaying());
     QTest::mouseClick(player.stopButton(), Qt::LeftButton);
     QVERIFY(!player.IsPlaying());
+}
+
+void TestWidgetsMedia::displayShowsTheFramesItReceives_data()
+{
+    QTest::addColumn<QSize>("frameSize");
+    QTest::addColumn<QPoint>("inside");   // a point of the display on the picture
+    QTest::addColumn<QPoint>("outside");  // a point of the display beside it
+    // The display is 320 by 240: the picture fills it in one direction, centred on black.
+    QTest::newRow("wide") << QSize(64, 24) << QPoint(2, 120) << QPoint(160, 10);
+    QTest::newRow("tall") << QSize(24, 48) << QPoint(160, 2) << QPoint(10, 120);
+}
+
+// The picture stays through the closing and showing again of the window around the display,
+// follows each new frame and goes when the media system sends no picture.
+void TestWidgetsMedia::displayShowsTheFramesItReceives()
+{
+    QFETCH(QSize, frameSize);
+    QFETCH(QPoint, inside);
+    QFETCH(QPoint, outside);
+    QWidget window;
+    auto *display = new QWidget(&window);
+    display->setGeometry(10, 10, 320, 240);
+    window.resize(340, 260);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TMediaPlayer player(nullptr, QStringLiteral("MediaPlayer1"));
+    player.SetDisplay(display);
+    player.SetDisplayRect(display->rect());
+    TVideoSurface *surface = player.videoWidget();
+    surface->show();  // as while a video is open
+
+    QCOMPARE(shownAt(display, inside), qRgb(0, 0, 0));
+    surface->videoSink()->setVideoFrame(solidFrame(frameSize, Qt::red));
+    QTRY_COMPARE(shownAt(display, inside), qRgb(255, 0, 0));
+    QCOMPARE(shownAt(display, outside), qRgb(0, 0, 0));
+
+    window.close();
+    surface->videoSink()->setVideoFrame(solidFrame(frameSize, Qt::green));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(surface->isVisible());
+    QTRY_COMPARE(shownAt(display, inside), qRgb(0, 255, 0));
+    QCOMPARE(shownAt(display, outside), qRgb(0, 0, 0));
+
+    surface->videoSink()->setVideoFrame(QVideoFrame());
+    QTRY_COMPARE(shownAt(display, inside), qRgb(0, 0, 0));
 }
 
 DORVAL_TEST_MAIN(TestWidgetsMedia)
