@@ -17,11 +17,20 @@
 
 #include <QApplication>
 
-static void initResources() { Q_INIT_RESOURCE(morvik); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(morvik);
+}
 
-QString MorvikTitle() { return QStringLiteral("Электронный учебник по дисциплине \"Дорваль\""); }
+QString MorvikTitle()
+{
+    return QStringLiteral("Электронный учебник по дисциплине \"Дорваль\"");
+}
 
-QFont MorvikFont(const char *family, int pixelSize, bool bold) { return DesignFont(family, pixelSize, bold); }
+QFont MorvikFont(const char *family, int pixelSize, bool bold)
+{
+    return DesignFont(family, pixelSize, bold);
+}
 
 void DestroyMorvikForms()
 {

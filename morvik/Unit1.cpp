@@ -13,11 +13,17 @@
 TForm1 *Form1 = nullptr;
 quint8 Section = 0;
 
-QString CurrentLogin() { return Form1 ? Form1->sPanel1->Caption() : QString(); }
+QString CurrentLogin()
+{
+    return Form1 ? Form1->sPanel1->Caption() : QString();
+}
 
 const QString PrivilegedLogin = QStringLiteral("Vardo");
 
-bool IsPrivileged() { return CurrentLogin() == PrivilegedLogin; }
+bool IsPrivileged()
+{
+    return CurrentLogin() == PrivilegedLogin;
+}
 
 TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql)
 {
@@ -31,8 +37,7 @@ TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSq
 }
 
 namespace {
-TsSpeedButton *mainButton(QWidget *parent, const char *name, const QString &caption, int top,
-                          const QString &picture)
+TsSpeedButton *mainButton(QWidget *parent, const char *name, const QString &caption, int top, const QString &picture)
 {
     auto *b = new TsSpeedButton(parent, QString::fromLatin1(name));
     b->setGeometry(8, top, 289, 57);
@@ -85,11 +90,14 @@ TForm1::TForm1()
     sPanel1->setFont(MorvikFont("Arial", 19, true));
     sPanel1->SetCaption(QStringLiteral("ЭУ \"Дорваль\""));
 
-    sSpeedButton1 = mainButton(sPanel4, "sSpeedButton1", QStringLiteral("Лекции"), 72, QStringLiteral(":/morvik/btn1.png"));
+    sSpeedButton1 =
+        mainButton(sPanel4, "sSpeedButton1", QStringLiteral("Лекции"), 72, QStringLiteral(":/morvik/btn1.png"));
     sSpeedButton2 = mainButton(sPanel4, "sSpeedButton2", QStringLiteral("Задачи и упражнения"), 168,
                                QStringLiteral(":/morvik/btn2.png"));
-    sSpeedButton3 = mainButton(sPanel4, "sSpeedButton3", QStringLiteral("Видео"), 264, QStringLiteral(":/morvik/btn3.png"));
-    sSpeedButton4 = mainButton(sPanel4, "sSpeedButton4", QStringLiteral("Тесты"), 352, QStringLiteral(":/morvik/btn4.png"));
+    sSpeedButton3 =
+        mainButton(sPanel4, "sSpeedButton3", QStringLiteral("Видео"), 264, QStringLiteral(":/morvik/btn3.png"));
+    sSpeedButton4 =
+        mainButton(sPanel4, "sSpeedButton4", QStringLiteral("Тесты"), 352, QStringLiteral(":/morvik/btn4.png"));
     sSpeedButton5 =
         mainButton(sPanel4, "sSpeedButton5", QStringLiteral("Пользователи"), 440, QStringLiteral(":/morvik/btn5.png"));
 
@@ -113,16 +121,46 @@ TForm1::TForm1()
     connect(N11, &QAction::triggered, this, guard(this, &TForm1::N11Click));
 }
 
-void TForm1::FormShow() { Form3->Show(); }
+void TForm1::FormShow()
+{
+    Form3->Show();
+}
 
 // The three section buttons run the same step: the browser tells them apart by the button
 // that is down.
-void TForm1::sSpeedButton1Click() { Form7->Show(); }
-void TForm1::sSpeedButton2Click() { Form7->Show(); }
-void TForm1::sSpeedButton3Click() { Form7->Show(); }
-void TForm1::sSpeedButton4Click() { Form8->Show(); }
-void TForm1::sSpeedButton5Click() { Form5->Show(); }
-void TForm1::N6Click() { Form8->Show(); }
-void TForm1::N8Click() { Form5->Show(); }
-void TForm1::N10Click() { Form9->Show(); }
-void TForm1::N11Click() { close(); }
+void TForm1::sSpeedButton1Click()
+{
+    Form7->Show();
+}
+void TForm1::sSpeedButton2Click()
+{
+    Form7->Show();
+}
+void TForm1::sSpeedButton3Click()
+{
+    Form7->Show();
+}
+void TForm1::sSpeedButton4Click()
+{
+    Form8->Show();
+}
+void TForm1::sSpeedButton5Click()
+{
+    Form5->Show();
+}
+void TForm1::N6Click()
+{
+    Form8->Show();
+}
+void TForm1::N8Click()
+{
+    Form5->Show();
+}
+void TForm1::N10Click()
+{
+    Form9->Show();
+}
+void TForm1::N11Click()
+{
+    close();
+}

@@ -5,7 +5,8 @@
 
 TForm9 *Form9 = nullptr;
 
-TForm9::TForm9() : TForm(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TForm9::TForm9()
+    : TForm(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("О программе"));

@@ -39,9 +39,7 @@ QString TStringList::Text() const
 
 qint32 StrToInt(const QString &s)
 {
-    const auto invalid = [&s] {
-        return PlatformError(QStringLiteral("'%1' is not a valid integer value").arg(s));
-    };
+    const auto invalid = [&s] { return PlatformError(QStringLiteral("'%1' is not a valid integer value").arg(s)); };
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n && s[i] == QLatin1Char(' '))
@@ -55,7 +53,8 @@ qint32 StrToInt(const QString &s)
     if (i < n && s[i] == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < n && s[i] == QLatin1Char('0') &&
+               (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }

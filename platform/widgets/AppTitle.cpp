@@ -8,5 +8,11 @@ QString &titleStore()
 }
 }  // namespace
 
-void SetApplicationTitle(const QString &title) { titleStore() = title; }
-QString ApplicationTitle() { return titleStore(); }
+void SetApplicationTitle(const QString &title)
+{
+    titleStore() = title;
+}
+QString ApplicationTitle()
+{
+    return titleStore();
+}

@@ -90,4 +90,7 @@ QString ErrorBoxText(const QString &message);
 QString QtFileFilter(const QString &filter);
 
 // Short forms used by the forms.
-inline void ShowMessage(const QString &text) { Dialogs::instance().message(text); }
+inline void ShowMessage(const QString &text)
+{
+    Dialogs::instance().message(text);
+}

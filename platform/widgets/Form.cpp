@@ -20,7 +20,10 @@ std::function<void()> &endHook()
 }
 }  // namespace
 
-void SetEndApplicationHook(std::function<void()> hook) { endHook() = std::move(hook); }
+void SetEndApplicationHook(std::function<void()> hook)
+{
+    endHook() = std::move(hook);
+}
 
 void EndApplication()
 {
@@ -53,7 +56,10 @@ void TForm::Show()
     activateWindow();
 }
 
-void TForm::Close() { close(); }
+void TForm::Close()
+{
+    close();
+}
 
 void TForm::ShowModal()
 {
@@ -84,7 +90,10 @@ void TForm::SetAlphaBlendValue(int level)
     applyOpacity();
 }
 
-void TForm::applyOpacity() { setWindowOpacity(alphaBlend_ ? alphaLevel_ / 255.0 : 1.0); }
+void TForm::applyOpacity()
+{
+    setWindowOpacity(alphaBlend_ ? alphaLevel_ / 255.0 : 1.0);
+}
 
 void TForm::setClientSizeCentred(int w, int h)
 {

@@ -39,7 +39,7 @@ public:
     void setClientSizeCentred(int w, int h);
 
 signals:
-    void shown();   // the form became visible (after FormShow ran)
+    void shown();  // the form became visible (after FormShow ran)
     void hidden();
 
 protected:

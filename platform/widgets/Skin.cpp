@@ -7,7 +7,10 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-static void initSkinResources() { Q_INIT_RESOURCE(platform_widgets); }
+static void initSkinResources()
+{
+    Q_INIT_RESOURCE(platform_widgets);
+}
 
 namespace {
 
@@ -60,8 +63,7 @@ private:
 
     static bool follows(QWidget *w)
     {
-        return !w->isWindow() &&
-               (!w->testAttribute(Qt::WA_SetFont) || w->property(kInherited).toBool());
+        return !w->isWindow() && (!w->testAttribute(Qt::WA_SetFont) || w->property(kInherited).toBool());
     }
 
     void give(QWidget *w, const QFont &f)
@@ -80,9 +82,15 @@ private:
 
 }  // namespace
 
-QString SkinName() { return QStringLiteral("NextAlpha (внутренний)"); }
+QString SkinName()
+{
+    return QStringLiteral("NextAlpha (внутренний)");
+}
 
-QString SkinVersion() { return QStringLiteral("AlphaControls skin engine stand-in 1.0"); }
+QString SkinVersion()
+{
+    return QStringLiteral("AlphaControls skin engine stand-in 1.0");
+}
 
 QString SkinStyleSheet()
 {

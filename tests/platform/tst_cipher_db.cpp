@@ -33,7 +33,8 @@ void makeEncrypted(const QString &file, const QString &key)
     QCOMPARE(sqlite3_key(db, k.constData(), int(k.size())), SQLITE_OK);
     const char *sql =
         "CREATE TABLE test1 (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
-        "INSERT INTO test1 VALUES ('Вопрос 1', 'а', 'б', 'в', 'г', 'д', 'A'), ('Вопрос 2', '1', '2', '3', '4', '5', 'C');"
+        "INSERT INTO test1 VALUES ('Вопрос 1', 'а', 'б', 'в', 'г', 'д', 'A'), ('Вопрос 2', '1', '2', '3', '4', '5', "
+        "'C');"
         "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);"
         "INSERT INTO Oc VALUES (2, 3, 4);";
     char *err = nullptr;

@@ -40,14 +40,22 @@ private slots:
     {
         QTest::addColumn<QString>("spelled");
         QTest::addColumn<QString>("expected");  // relative to the course folder
-        QTest::newRow("exact name") << "Info/Topic.htm" << "Info/Topic.htm";
-        QTest::newRow("folder in other case") << "info/Topic.htm" << "Info/Topic.htm";
-        QTest::newRow("every part in other case") << "INFO/topic.HTM" << "Info/Topic.htm";
-        QTest::newRow("cyrillic and kazakh letters") << "info/кіріспе.html" << "Info/КІРІСПЕ.html";
-        QTest::newRow("kazakh letters outside cp1251") << "info/ӘЛІППЕ.htm" << "Info/әліппе.htm";
-        QTest::newRow("missing file keeps spelling") << "info/none.htm" << "info/none.htm";
-        QTest::newRow("missing folder keeps spelling") << "nowhere/Topic.htm" << "nowhere/Topic.htm";
-        QTest::newRow("single name") << "FON.JPG" << "fon.jpg";
+        QTest::newRow("exact name") << "Info/Topic.htm"
+                                    << "Info/Topic.htm";
+        QTest::newRow("folder in other case") << "info/Topic.htm"
+                                              << "Info/Topic.htm";
+        QTest::newRow("every part in other case") << "INFO/topic.HTM"
+                                                  << "Info/Topic.htm";
+        QTest::newRow("cyrillic and kazakh letters") << "info/кіріспе.html"
+                                                     << "Info/КІРІСПЕ.html";
+        QTest::newRow("kazakh letters outside cp1251") << "info/ӘЛІППЕ.htm"
+                                                       << "Info/әліппе.htm";
+        QTest::newRow("missing file keeps spelling") << "info/none.htm"
+                                                     << "info/none.htm";
+        QTest::newRow("missing folder keeps spelling") << "nowhere/Topic.htm"
+                                                       << "nowhere/Topic.htm";
+        QTest::newRow("single name") << "FON.JPG"
+                                     << "fon.jpg";
     }
     void resolve()
     {
@@ -73,9 +81,11 @@ private slots:
         touch(dir.file(QStringLiteral("Info/page.htm")));
         // "info" exists as spelled but lacks the page: the page is then looked for in the
         // folder of another case.
-        QCOMPARE(ResolvePath(CurrentPath(QStringLiteral("info/page.htm"))), CurrentPath(QStringLiteral("Info/page.htm")));
+        QCOMPARE(ResolvePath(CurrentPath(QStringLiteral("info/page.htm"))),
+                 CurrentPath(QStringLiteral("Info/page.htm")));
         touch(dir.file(QStringLiteral("info/page.htm")));
-        QCOMPARE(ResolvePath(CurrentPath(QStringLiteral("info/page.htm"))), CurrentPath(QStringLiteral("info/page.htm")));
+        QCOMPARE(ResolvePath(CurrentPath(QStringLiteral("info/page.htm"))),
+                 CurrentPath(QStringLiteral("info/page.htm")));
     }
 };
 
