@@ -53,11 +53,20 @@ void chooseMediaBackend()
 
 }  // namespace
 
-TVideoSurface::TVideoSurface(QWidget *parent) : QWidget(parent), sink_(new QVideoSink(this))
+TVideoSurface::TVideoSurface(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The media system sends frames from its own thread: each one is taken here in turn.
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &TVideoSurface::takeFrame, Qt::QueuedConnection);
+}
+
+QVideoSink *TVideoSurface::videoSink() const
+{
+    if (!sink_) {
+        auto *self = const_cast<TVideoSurface *>(this);
+        sink_ = new QVideoSink(self);
+        // The media system sends frames from its own thread: each one is taken here in turn.
+        connect(sink_, &QVideoSink::videoFrameChanged, self, &TVideoSurface::takeFrame, Qt::QueuedConnection);
+    }
+    return sink_;
 }
 
 void TVideoSurface::takeFrame(const QVideoFrame &frame)

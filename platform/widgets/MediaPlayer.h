@@ -20,15 +20,17 @@ class TVideoSurface : public QWidget {
 public:
     explicit TVideoSurface(QWidget *parent = nullptr);
 
-    // Where the media system sends its frames (the player finds it under this name).
-    Q_INVOKABLE QVideoSink *videoSink() const { return sink_; }
+    // Where the media system sends its frames (the player finds it under this name). Made
+    // when first asked for, by the player at its first video: a sink starts the media system,
+    // which a window that shows no video never needs.
+    Q_INVOKABLE QVideoSink *videoSink() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
     void takeFrame(const QVideoFrame &frame);
-    QVideoSink *sink_;
+    mutable QVideoSink *sink_ = nullptr;
     QVideoFrame frame_;
     // The last frame as a picture, made when it is first painted.
     QImage picture_;
