@@ -7,9 +7,11 @@
 //               the first question; floor: "select * from БДТест" stepped the same way
 // The floor is run on the program's own connection, so that both share its page cache, warm;
 // floors and commands alternate. The first command after start-up is measured on a new start
-// each run and set beside the same warm floor; a cold floor (the same stepping on a new
-// connection given the page cache size of the program's one, run just before that first
-// command; the file itself is in the system's cache for both) is shown for information.
+// each run, when the program's page cache holds only what start-up read; it is judged against
+// a cold floor, the same stepping on a new connection given the page cache size of the
+// program's one, run just before that first command (the file itself is in the system's cache
+// for both), so that the floor has the same cache as the command. Its ratio to the warm floor
+// is shown for information.
 //
 //   bench_morvik_windows [runs]     default 7 (offscreen unless QT_QPA_PLATFORM says otherwise)
 
@@ -153,7 +155,7 @@ void times(const char *what, const std::vector<double> &ms)
     std::printf("  %-36s median %8.2f ms   min %8.2f ms\n", what, median(ms), minimum(ms));
 }
 
-// The figure beside the warm floor, against the target.
+// The figure beside the floor with the same cache, against the target.
 void ratio(const char *what, const std::vector<double> &ms, const std::vector<double> &floor)
 {
     const double r = median(ms) / median(floor);
@@ -169,10 +171,10 @@ void report(const char *what, long rows, const std::vector<double> &first, const
     times("floor, cold (new connection)", coldFloor);
     times("first command after start-up", first);
     times("later commands", ms);
-    ratio("first command / warm floor", first, floor);
+    ratio("first command / cold floor", first, coldFloor);
     ratio("later commands / warm floor", ms, floor);
-    std::printf("  %-36s median %5.2f x   (information)\n", "first command / cold floor",
-                median(first) / median(coldFloor));
+    std::printf("  %-36s median %5.2f x   (information)\n", "first command / warm floor",
+                median(first) / median(floor));
     std::fflush(stdout);
 }
 
