@@ -16,6 +16,7 @@
 //   bench_morvik_windows [runs]     default 7 (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "BigCourse.h"
+#include "Figures.h"
 
 #include "Db.h"
 #include "Dialogs.h"
@@ -42,6 +43,10 @@
 #include <vector>
 
 namespace {
+
+using bench::loadLine;
+using bench::median;
+using bench::minimum;
 
 // Notes the paint events of one widget.
 class PaintWatch : public QObject {
@@ -134,17 +139,6 @@ double coldStepAndCopy(const QString &file, int cache, const char *sql, long &ro
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimum(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
 const char *verdict(double ratio)
 {
     return ratio <= 1.5 ? "met" : "NOT MET";
@@ -176,20 +170,6 @@ void report(const char *what, long rows, const std::vector<double> &first, const
     std::printf("  %-36s median %5.2f x   (information)\n", "first command / warm floor",
                 median(first) / median(floor));
     std::fflush(stdout);
-}
-
-std::string loadLine()
-{
-    std::string out;
-    if (FILE *p = popen("uptime", "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
 }
 
 bool fail(const char *what)

@@ -19,6 +19,7 @@
 // The program paths and the demo courses are those of the build tree this was built in.
 
 #include "BigCourse.h"
+#include "Figures.h"
 
 #include <xcb/xcb.h>
 
@@ -52,25 +53,15 @@ extern char **environ;
 
 namespace {
 
+using bench::loadLine;
+using bench::median;
+using bench::minimum;
+
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-std::string loadLine()
-{
-    std::string out;
-    if (FILE *p = popen("uptime", "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
 }
 
 // The peak resident size of a process in kB, 0 when it cannot be read.
@@ -316,17 +307,6 @@ bool runOnce(XServer &x, Program &p, const std::vector<std::string> &env, bool k
         p.kb.push_back(kb);
     }
     return true;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double minimum(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 std::vector<double> megabytes(const std::vector<long> &kb)
