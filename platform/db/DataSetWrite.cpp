@@ -1,4 +1,5 @@
 #include "RowStore.h"
+#include "Transaction.h"
 
 using namespace dbengine;
 
@@ -9,7 +10,8 @@ const char *const kRowMissing =
 
 }  // namespace
 
-// Write-back of the current row.
+// Write-back of the current row. Each write is one transaction, so that finding the row,
+// changing it and reading it back see the file in one state.
 
 void TDataSet::dropPending()
 {
@@ -212,14 +214,14 @@ void TDataSet::writeInsert()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(writeTarget())
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(writeTarget(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    WriteTransaction txn(db);
+    TTransaction txn(Connection);
     Stmt st;
     prepare(db, sql, st);
     for (int i = 0; i < values.size(); ++i)
         bindValue(st, i + 1, values[i]);
     step(db, st);
     const int stored = readBack(sqlite3_last_insert_rowid(db));
-    txn.commit();
+    txn.Commit();
 
     // The new row stands where it was inserted, in front of the row that was there.
     int at = 0;
@@ -253,7 +255,7 @@ void TDataSet::writeUpdate()
         values.append(typed[i]);
         sets.append(QStringLiteral("%1 = ?%2").arg(quoteIdent(columns_[i])).arg(values.size()));
     }
-    WriteTransaction txn(db);
+    TTransaction txn(Connection);
     const qint64 rowid = locateRowid(store_->row(row));
     Stmt st;
     prepare(db,
@@ -266,18 +268,18 @@ void TDataSet::writeUpdate()
     sqlite3_bind_int64(st, int(values.size()) + 1, rowid);
     step(db, st);
     const int stored = readBack(rowid);
-    txn.commit();
+    txn.Commit();
     store_->setRow(row, stored);
 }
 
 void TDataSet::writeDelete(const Row &row)
 {
     sqlite3 *db = Connection->handle();
-    WriteTransaction txn(db);
+    TTransaction txn(Connection);
     const qint64 rowid = locateRowid(row);
     Stmt st;
     prepare(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(writeTarget(), rowidName_), st);
     sqlite3_bind_int64(st, 1, rowid);
     step(db, st);
-    txn.commit();
+    txn.Commit();
 }

@@ -6,6 +6,7 @@
 
 #include "Error.h"
 #include "StringList.h"
+#include "Transaction.h"
 
 #include <QObject>
 #include <QString>

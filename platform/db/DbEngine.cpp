@@ -181,33 +181,4 @@ void bindNamed(sqlite3_stmt *st, const QVector<QPair<QString, QVariant>> &params
     }
 }
 
-WriteTransaction::WriteTransaction(sqlite3 *db) : db_(db), nested_(!sqlite3_get_autocommit(db))
-{
-    run(nested_ ? "SAVEPOINT platform_row_write" : "BEGIN IMMEDIATE");
-}
-
-WriteTransaction::~WriteTransaction()
-{
-    if (done_)
-        return;
-    if (nested_) {
-        sqlite3_exec(db_, "ROLLBACK TO platform_row_write", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, "RELEASE platform_row_write", nullptr, nullptr, nullptr);
-    } else {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-}
-
-void WriteTransaction::commit()
-{
-    run(nested_ ? "RELEASE platform_row_write" : "COMMIT");
-    done_ = true;
-}
-
-void WriteTransaction::run(const char *sql)
-{
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw engineError(db_);
-}
-
 }  // namespace dbengine

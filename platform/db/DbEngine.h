@@ -1,8 +1,8 @@
 #pragma once
 
 // What the pieces of the database layer share about the engine: its header (SQLite or
-// SQLCipher, see CMakeLists.txt), statements, bound values, identifiers, text forms and
-// the transaction of a row write. Not for use outside platform/db.
+// SQLCipher, see CMakeLists.txt), statements, bound values, identifiers and text forms. Not
+// for use outside platform/db.
 
 #include "Db.h"
 
@@ -62,22 +62,5 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v);
 // Binds the ":name" parameters of a statement by name, letter case ignored; a parameter
 // without a value stays Null.
 void bindNamed(sqlite3_stmt *st, const QVector<QPair<QString, QVariant>> &params);
-
-// A write of one row: one transaction, so that finding the row, changing it and reading it
-// back see the file in one state. Rolled back unless committed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(sqlite3 *db);
-    WriteTransaction(const WriteTransaction &) = delete;
-    WriteTransaction &operator=(const WriteTransaction &) = delete;
-    ~WriteTransaction();
-    void commit();
-
-private:
-    void run(const char *sql);
-    sqlite3 *db_;
-    bool nested_;
-    bool done_ = false;
-};
 
 }  // namespace dbengine

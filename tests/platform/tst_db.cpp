@@ -1191,6 +1191,135 @@ private slots:
         QCOMPARE(t->RecNo(), 3);
         QCOMPARE(t->FieldValues(QStringLiteral("Группа")).toString(), QStringLiteral("G"));
     }
+
+    // ---- transactions
+
+    // What a scope does with the commands run inside it: kept on Commit, undone when it ends
+    // without one, whether it ends normally or through an error a command raised.
+    void transactionKeepsOrUndoes_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<bool>("failInside");
+        QTest::addColumn<QStringList>("after");
+        const QStringList before{"ivan|12", "petr|30"};
+        QTest::newRow("committed") << true << false << (before + QStringList{"anna|20", "oleg|21"});
+        QTest::newRow("left without commit") << false << false << before;
+        QTest::newRow("left by an engine error") << true << true << before;
+    }
+
+    void transactionKeepsOrUndoes()
+    {
+        QFETCH(bool, commit);
+        QFETCH(bool, failInside);
+        QFETCH(QStringList, after);
+        const QString error = errorOf([&] {
+            TTransaction txn(conn_.get());
+            conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES (:a, 20)"), {{QStringLiteral("a"), "anna"}});
+            // Another program sees nothing of it while it is open.
+            QCOMPARE(rawRows(file_, QStringLiteral("select count(*) from Тесты")), QStringList{"2"});
+            if (failInside)
+                conn_->Execute(QStringLiteral("INSERT INTO Нет VALUES (1)"));
+            conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES ('oleg', 21)"));
+            if (commit)
+                txn.Commit();
+        });
+        QCOMPARE(error, failInside ? QStringLiteral("no such table: Нет") : QString());
+        QCOMPARE(rawRows(file_, QStringLiteral("select * from Тесты")), after);
+        // The connection is back outside any transaction: the next command stands at once.
+        conn_->Execute(QStringLiteral("DELETE FROM Тесты WHERE Пользователь = 'ivan'"));
+        QCOMPARE(rawRows(file_, QStringLiteral("select count(*) from Тесты")),
+                 QStringList{QString::number(after.size() - 1)});
+    }
+
+    // A scope opened inside another is a savepoint: undoing it keeps what the outer scope did,
+    // committing it leaves the outer scope to decide. Row writes of data sets nest the same way.
+    void transactionsNest()
+    {
+        {
+            TTransaction outer(conn_.get());
+            conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES ('a', 1)"));
+            {
+                TTransaction undone(conn_.get());
+                conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES ('b', 2)"));
+            }
+            {
+                TTransaction kept(conn_.get());
+                conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES ('c', 3)"));
+                {
+                    TTransaction inner(conn_.get());
+                    conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES ('d', 4)"));
+                    inner.Commit();
+                }
+                kept.Commit();
+            }
+            outer.Commit();
+        }
+        QCOMPARE(rawRows(file_, QStringLiteral("select * from Тесты")).mid(2), (QStringList{"a|1", "c|3", "d|4"}));
+
+        {
+            TTransaction outer(conn_.get());
+            std::unique_ptr<TADOTable> t(table(QStringLiteral("Тесты")));
+            t->Open();
+            t->Edit();
+            t->FieldByName(QStringLiteral("Верно")).SetValue(99);
+            t->Post();
+            t->Append();
+            t->FieldByName(QStringLiteral("Пользователь")).SetValue(QStringLiteral("e"));
+            t->Post();
+            {
+                TTransaction inner(conn_.get());
+                inner.Commit();
+            }
+            QCOMPARE(t->RecordCount(), 6);
+        }
+        QCOMPARE(rawRows(file_, QStringLiteral("select * from Тесты")),
+                 (QStringList{"ivan|12", "petr|30", "a|1", "c|3", "d|4"}));
+    }
+
+    // Data sets opened inside a scope read through it: they see its rows before the commit.
+    void dataSetsInsideATransactionSeeItsRows()
+    {
+        conn_->Close();
+        TTransaction txn(conn_.get());  // opens the closed connection
+        QVERIFY(conn_->Connected());
+        conn_->Execute(QStringLiteral("DELETE FROM Тесты WHERE Пользователь = 'ivan'"));
+        conn_->Execute(QStringLiteral("INSERT INTO Тесты VALUES ('it''s', 7)"));
+        std::unique_ptr<TADOQuery> q(query(QStringLiteral("select * from Тесты")));
+        q->Open();
+        QCOMPARE(column(*q, QStringLiteral("Пользователь")), (QStringList{"petr", "it's"}));
+        std::unique_ptr<TADOTable> t(table(QStringLiteral("Тесты")));
+        t->Open();
+        QVERIFY(t->Locate(QStringLiteral("Верно"), 7));
+        QCOMPARE(t->RecNo(), 1);
+        txn.Commit();
+        QCOMPARE(rawRows(file_, QStringLiteral("select * from Тесты")), (QStringList{"petr|30", "it's|7"}));
+    }
+
+    // The engine's refusals raise with its message: a start while another program writes,
+    // and a commit it turns down, which leaves the transaction to be undone by its scope.
+    void transactionErrors()
+    {
+        sqlite3 *writer = nullptr;
+        sqlite3_open_v2(file_.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        conn_->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));  // refused at once, not after a wait
+        QCOMPARE(errorOf([&] { TTransaction txn(conn_.get()); }), QStringLiteral("database is locked"));
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+
+        rawExec(file_, {QStringLiteral("CREATE TABLE Группы (Имя TEXT PRIMARY KEY)"),
+                        QStringLiteral("CREATE TABLE Члены (Логин TEXT, Группа TEXT REFERENCES Группы(Имя) "
+                                       "DEFERRABLE INITIALLY DEFERRED)")});
+        conn_->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        {
+            TTransaction txn(conn_.get());
+            conn_->Execute(QStringLiteral("INSERT INTO Члены VALUES ('ivan', 'нет такой')"));
+            QCOMPARE(errorOf([&] { txn.Commit(); }), QStringLiteral("FOREIGN KEY constraint failed"));
+        }
+        QCOMPARE(rawRows(file_, QStringLiteral("select count(*) from Члены")), QStringList{"0"});
+        conn_->Execute(QStringLiteral("INSERT INTO Группы VALUES ('П-1')"));
+        QCOMPARE(rawRows(file_, QStringLiteral("select * from Группы")), QStringList{"П-1"});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -1,0 +1,47 @@
+#include "Transaction.h"
+
+#include "DbEngine.h"
+
+using namespace dbengine;
+
+namespace {
+
+sqlite3 *openHandle(TADOConnection *connection)
+{
+    connection->Open();
+    return connection->handle();
+}
+
+}  // namespace
+
+TTransaction::TTransaction(TADOConnection *connection)
+    : db_(openHandle(connection)), nested_(!sqlite3_get_autocommit(db_))
+{
+    run(nested_ ? "SAVEPOINT platform_transaction" : "BEGIN IMMEDIATE");
+}
+
+TTransaction::~TTransaction()
+{
+    if (done_)
+        return;
+    // Undoing cannot fail in a way the caller could act on; an engine that has already
+    // rolled the transaction back (after a full disk, say) refuses these harmlessly.
+    if (nested_) {
+        sqlite3_exec(db_, "ROLLBACK TO platform_transaction", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE platform_transaction", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void TTransaction::Commit()
+{
+    run(nested_ ? "RELEASE platform_transaction" : "COMMIT");
+    done_ = true;
+}
+
+void TTransaction::run(const char *sql)
+{
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(db_);
+}
