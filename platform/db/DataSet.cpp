@@ -91,7 +91,7 @@ void TDataSet::Open()
     columns_ = shape.columns;
     FilterExpr filter;
     if (filtered_) {
-        filter = parseFilter(Filter);
+        filter = parseFilter(filterText_);
         if (!filter.valid) {
             columns_ = oldColumns;
             throw PlatformError(QString::fromLatin1(kBadFilter));
@@ -206,7 +206,7 @@ void TDataSet::readRows(bool keepPosition)
     columns_ = shape.columns;
     FilterExpr filter;
     if (filtered_) {
-        filter = parseFilter(Filter);
+        filter = parseFilter(filterText_);
         if (!filter.valid) {
             columns_ = oldColumns;
             throw PlatformError(QString::fromLatin1(kBadFilter));

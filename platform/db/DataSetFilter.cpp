@@ -105,13 +105,13 @@ void TDataSet::showFiltered(const FilterExpr &f)
 void TDataSet::SetFilter(const QString &expr)
 {
     if (!Active() || !filtered_) {
-        Filter = expr;
+        filterText_ = expr;
         return;
     }
     const FilterExpr f = validFilter(expr);
     checkBrowse();
     needRows();
-    Filter = expr;
+    filterText_ = expr;
     showFiltered(f);
 }
 
@@ -123,7 +123,7 @@ void TDataSet::SetFiltered(bool on)
         filtered_ = on;
         return;
     }
-    const FilterExpr f = on ? validFilter(Filter) : FilterExpr();
+    const FilterExpr f = on ? validFilter(filterText_) : FilterExpr();
     checkBrowse();
     needRows();
     filtered_ = on;

@@ -149,9 +149,9 @@ public:
 
     // Filter: "Column = 'text'" with apostrophes inside the text doubled. A row passes when
     // the text form of its value equals the text exactly; Null never passes. An empty
-    // expression lets every row through. Use SetFilter: it applies the expression at once
-    // while the filter is on, and refuses one it cannot apply, leaving everything as it was.
-    QString Filter;
+    // expression lets every row through. SetFilter applies the expression at once while the
+    // filter is on, and refuses one it cannot apply, leaving everything as it was.
+    QString Filter() const { return filterText_; }
     bool Filtered() const { return filtered_; }
     // Switching the filter on or off shows the rows it lets through with the first current.
     void SetFiltered(bool on);
@@ -255,7 +255,8 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     bool filtered_ = false;
-    FilterExpr filter_;  // the expression in force while filtered_
+    QString filterText_;  // the expression as set
+    FilterExpr filter_;   // the expression in force while filtered_
     TDataSetState state_ = TDataSetState::dsInactive;
     Row pending_;             // the row under edit or insert
     QVector<bool> assigned_;  // the columns of pending_ given a value

@@ -62,7 +62,7 @@ const QStringList kUsers = {QStringLiteral("Vardo|dorval|Преподавате�
 void openAs(MorvikCourse &course, const QString &login)
 {
     course.createForms();
-    Form1->sPanel1->SetCaption(login);
+    signInAs(login);
     Form5->Show();
     QVERIFY(Form5->isVisible());
 }
@@ -306,7 +306,7 @@ void UsersTest::search()
     QCOMPARE(currentGridLogin(), current);
     QCOMPARE(Form5->ADOTable1->Filtered(), filter);
     if (filter)
-        QCOMPARE(Form5->ADOTable1->Filter, expression);
+        QCOMPARE(Form5->ADOTable1->Filter(), expression);
     QCOMPARE(Form5->sEdit1->text(), text);
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -617,27 +617,25 @@ void UsersTest::filterStaysAfterCommands()
     click(Form5->sBitBtn2);
     QCOMPARE(gridRows(), QStringList{"ivanov|ИС-30"});
     QVERIFY(Form5->ADOTable1->Filtered());
-    QCOMPARE(Form5->ADOTable1->Filter, QStringLiteral("Логин = 'ivanov'"));
+    QCOMPARE(Form5->ADOTable1->Filter(), QStringLiteral("Логин = 'ivanov'"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
 void UsersTest::onlyThePrivilegedAccountChangesTheTable_data()
 {
-    QTest::addColumn<QString>("login");
-    QTest::newRow("student") << "ivanov";
-    QTest::newRow("lower case") << "vardo";
-    QTest::newRow("trailing blank") << "Vardo ";
-    QTest::newRow("nobody signed in") << "ЭУ \"Дорваль\"";
+    addNonPrivilegedAccounts();
 }
 
 // For anyone else the window only lists and searches: the command buttons are disabled and
 // the commands, reached by a key or called directly, change nothing and say nothing.
 void UsersTest::onlyThePrivilegedAccountChangesTheTable()
 {
-    QFETCH(QString, login);
     ScriptedDialogs dialogs;
     MorvikCourse course(usersSql(kUsers));
-    openAs(course, login);
+    course.createForms();
+    signInAsTheRow();
+    Form5->Show();
+    QVERIFY(Form5->isVisible());
     const QStringList before = allRows(course);
     for (QPushButton *b : {Form5->sBitBtn1, Form5->sBitBtn2, Form5->sBitBtn3})
         QVERIFY(!b->isEnabled());

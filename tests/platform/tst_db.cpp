@@ -656,7 +656,7 @@ private slots:
         if (refused) {
             QCOMPARE(error, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
                                            "conflict with one another."));
-            QCOMPARE(t->Filter, QStringLiteral("Логин = 'petr'"));
+            QCOMPARE(t->Filter(), QStringLiteral("Логин = 'petr'"));
             QCOMPARE(column(*t, QStringLiteral("Логин")), QStringList{"petr"});
             QCOMPARE(changed.count(), 0);
             return;
