@@ -1,6 +1,5 @@
 #include "ActionManager.h"
 
-#include "CustomizeDlg.h"
 #include "Dialogs.h"
 #include "Error.h"
 #include "LarkonControls.h"
@@ -419,19 +418,4 @@ bool TActionManager::SaveToFile() const
         return false;
     }
     return true;
-}
-
-TCustomizeDlg *TActionManager::CustomizeDialog() const
-{
-    return customizeDlg_;
-}
-
-void TActionManager::ShowCustomizeDialog(QWidget *owner)
-{
-    if (!customizeDlg_)
-        customizeDlg_ = new TCustomizeDlg(this, owner);
-    customizeDlg_->Refresh();
-    customizeDlg_->show();
-    customizeDlg_->raise();
-    customizeDlg_->activateWindow();
 }

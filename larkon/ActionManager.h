@@ -19,8 +19,6 @@
 class QAction;
 class QMenuBar;
 class QToolBar;
-class QWidget;
-class TCustomizeDlg;
 class TImageList;
 
 class TActionManager : public QObject {
@@ -109,10 +107,6 @@ public:
     // anything that is not a usable layout of this program.
     bool FromJson(const QByteArray &bytes);
 
-    // Opens the customize dialog of the bars (not modal; raised when it shows already).
-    void ShowCustomizeDialog(QWidget *owner);
-    TCustomizeDlg *CustomizeDialog() const;
-
 private:
     // The action that an item of a bar shows: the action itself, or a stand-in for an item
     // with options of its own.
@@ -121,7 +115,6 @@ private:
     QList<QAction *> actions_;
     QMenuBar *menuBar_ = nullptr;
     QToolBar *toolBar_ = nullptr;
-    QPointer<TCustomizeDlg> customizeDlg_;
     // The stand-ins of the items whose options differ from their actions' (see BuildBars).
     mutable QList<QPointer<QAction>> itemActions_;
 };

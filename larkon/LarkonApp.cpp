@@ -1,7 +1,6 @@
 #include "LarkonApp.h"
 
 #include "ActionManager.h"
-#include "Fonts.h"
 #include "Form.h"
 
 #include "Unit1.h"
@@ -11,22 +10,9 @@
 #include <QApplication>
 #include <QIcon>
 
-#include <cstdio>
-#include <cstdlib>
-
 static void initResources()
 {
     Q_INIT_RESOURCE(larkon);
-}
-
-QString LarkonTitle()
-{
-    return QStringLiteral("\"Дорваль\" пѕні бойынша электронды оќулыѓын жасау");
-}
-
-QFont LarkonFont(const char *family, int pixelSize, bool bold)
-{
-    return DesignFont(family, pixelSize, bold);
 }
 
 void DestroyLarkonForms()
@@ -45,6 +31,10 @@ void CreateLarkonForms()
     Form3 = new TForm3();
     Form1 = new TForm1();
     Form2 = new TForm2();
+
+    QObject::connect(Form3, &TForm3::MainWindowWanted, Form1, &TForm::Show);
+    QObject::connect(Form1, &TForm1::AboutWanted, Form2, &TForm::ShowModal);
+    Form2->CentreOn(Form3);
 }
 
 int RunLarkon()
@@ -54,32 +44,4 @@ int RunLarkon()
     if (Form1)
         Form1->ActionManager1->SaveToFile();
     return status;
-}
-
-namespace {
-std::function<void(int)> &haltHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-}  // namespace
-
-void SetHaltHook(std::function<void(int)> hook)
-{
-    haltHook() = std::move(hook);
-}
-
-[[noreturn]] static void haltNow(int status)
-{
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
-void Halt(int status)
-{
-    if (haltHook()) {
-        haltHook()(status);
-        return;
-    }
-    haltNow(status);
 }

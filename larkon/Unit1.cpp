@@ -2,17 +2,16 @@
 
 #include "ActionManager.h"
 #include "Controls.h"
+#include "CustomizeDlg.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "LarkonApp.h"
 #include "LarkonControls.h"
+#include "LarkonShared.h"
 #include "Paths.h"
-#include "Settings.h"
 #include "Shell.h"
 #include "TextFiles.h"
 #include "TopicTreeView.h"
-#include "Unit2.h"
 #include "WebBrowser.h"
 
 #include <QAction>
@@ -500,7 +499,7 @@ void TForm1::PrintExecute()
 
 void TForm1::AboutExecute()
 {
-    Form2->ShowModal();
+    emit AboutWanted();
 }
 
 void TForm1::ExitExecute()
@@ -512,5 +511,15 @@ void TForm1::ExitExecute()
 
 void TForm1::CustomizeActionBars1Execute()
 {
-    ActionManager1->ShowCustomizeDialog(this);
+    if (!customizeDlg_)
+        customizeDlg_ = new TCustomizeDlg(ActionManager1, this);
+    customizeDlg_->Refresh();
+    customizeDlg_->show();
+    customizeDlg_->raise();
+    customizeDlg_->activateWindow();
+}
+
+TCustomizeDlg *TForm1::CustomizeDialog() const
+{
+    return customizeDlg_;
 }

@@ -2,6 +2,7 @@
 
 #include "Form.h"
 
+#include <QPointer>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QToolBar;
 class TActionManager;
 class TADOConnection;
 class TADOTable;
+class TCustomizeDlg;
 class TImageList;
 class TPanel;
 class TSpeedButton;
@@ -126,8 +128,10 @@ public:
     void PrintExecute();
     void HelpExecute();
     void AboutExecute();
-    // Opens the customize dialog of the bars.
+    // Opens the customize dialog of the bars (not modal; raised when it shows already).
     void CustomizeActionBars1Execute();
+    // The customize dialog, once it has been opened.
+    TCustomizeDlg *CustomizeDialog() const;
 
     // Topic page (Unit1TopicPage.cpp): the tree's images, a topic's page, the browser's back,
     // forward and copy, the edit bar and the maintenance of the tree and the test list. Each
@@ -146,7 +150,7 @@ public:
     void BitBtn1Click();
     void BitBtn9Click();
 
-    // Test page (Unit1TestPage.cpp). Choosing a test opens the table of that name and shows
+    // Test page (Unit1QuizPage.cpp). Choosing a test opens the table of that name and shows
     // its first row; an answer click marks its button italic and sets its Tag; the confirm
     // counts the italic button's Tag and moves to the next row; the hand-in grades the total
     // by the first row of the grades table Oc.
@@ -167,6 +171,10 @@ public:
     // An answer button's Tag: 1 if its caption equalled the right answer of the row shown
     // when it was last clicked, else 0.
     static int Tag(const QPushButton *button);
+
+signals:
+    // The About command: the about window is to show.
+    void AboutWanted();
 
 protected:
     // Closing the main window ends the application.
@@ -203,6 +211,7 @@ private:
     void AlignControls();
 
     QString memoText_;
+    QPointer<TCustomizeDlg> customizeDlg_;
     // Whether start-up read "it.dat" and "comit.bin" (or the program wrote them since).
     bool treeFileRead_ = false;
     bool testListRead_ = false;

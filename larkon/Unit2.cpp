@@ -1,7 +1,6 @@
 #include "Unit2.h"
 
-#include "LarkonApp.h"
-#include "Unit3.h"
+#include "LarkonShared.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -57,21 +56,21 @@ TForm2::TForm2()
 
 void TForm2::setVisible(bool visible)
 {
-    const bool place = visible && !placed_ && Form3;
+    const bool place = visible && !placed_ && centreOn_;
     if (place)
-        centreOnMainForm();
+        centreOnWindow();
     TForm::setVisible(visible);
     if (place) {
         // The frame is known once the window exists on the screen: centre its outer
         // rectangle again with it.
-        centreOnMainForm();
+        centreOnWindow();
         placed_ = true;
     }
 }
 
-void TForm2::centreOnMainForm()
+void TForm2::centreOnWindow()
 {
     QRect r = frameGeometry();
-    r.moveCenter(Form3->frameGeometry().center());
+    r.moveCenter(centreOn_->frameGeometry().center());
     move(r.topLeft());
 }

@@ -2,11 +2,14 @@
 
 #include "Form.h"
 
+#include <QPointer>
+
 class QLabel;
 class QPlainTextEdit;
 
-// The about window. When first shown it is centred on the splash window's place (the
-// application's main form, hidden or not); it keeps its place afterwards. It has no buttons:
+// The about window. When first shown it is centred on the place of the window given to
+// CentreOn (the splash window, the application's main form, hidden or not); it keeps its
+// place afterwards. It has no buttons:
 // it closes through its title bar.
 class TForm2 : public TForm {
     Q_OBJECT
@@ -24,10 +27,14 @@ public:
     QLabel *Label6;
     QLabel *Label4;
 
+    // The window whose place the about window takes its own from when first shown.
+    void CentreOn(QWidget *window) { centreOn_ = window; }
+
     void setVisible(bool visible) override;
 
 private:
-    void centreOnMainForm();
+    void centreOnWindow();
+    QPointer<QWidget> centreOn_;
     bool placed_ = false;
 };
 

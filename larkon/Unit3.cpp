@@ -1,10 +1,9 @@
 #include "Unit3.h"
 
 #include "Guard.h"
-#include "LarkonApp.h"
 #include "LarkonControls.h"
+#include "LarkonShared.h"
 #include "Paths.h"
-#include "Unit1.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,7 +80,7 @@ void TForm3::paintEvent(QPaintEvent *e)
 void TForm3::Image1Click()
 {
     hide();
-    Form1->Show();
+    emit MainWindowWanted();
 }
 
 void TForm3::Timer1Timer()

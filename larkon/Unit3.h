@@ -8,7 +8,7 @@ class TImage;
 // The splash window: the picture "fon.jpg" in a window whose region cuts away the title bar
 // and the top and left frames and rounds the top-left corner. It is the application's main
 // form: closing it while it shows ends the program. A click on the picture hides it for good
-// and shows the main window.
+// and asks for the main window (MainWindowWanted).
 class TForm3 : public TForm {
     Q_OBJECT
 public:
@@ -34,6 +34,10 @@ public:
     void Image1Click();
     void Timer1Timer();
     void scr();
+
+signals:
+    // The user is done with the splash: the main window is to show.
+    void MainWindowWanted();
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "LarkonApp.h"
+#include "LarkonShared.h"
 
 #include <QApplication>
 

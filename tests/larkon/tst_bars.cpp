@@ -115,7 +115,7 @@ QJsonObject readSaved(const LarkonCourse &course)
 TCustomizeDlg *openCustomize()
 {
     Form1->CustomizeActionBars1->trigger();
-    TCustomizeDlg *dlg = Form1->ActionManager1->CustomizeDialog();
+    TCustomizeDlg *dlg = Form1->CustomizeDialog();
     if (dlg)
         dlg->show();
     return dlg;
@@ -465,7 +465,7 @@ private slots:
         course.createForms();
         Form3->Image1Click();
         Form1->CustomizeActionBars1->trigger();
-        TCustomizeDlg *dlg = Form1->ActionManager1->CustomizeDialog();
+        TCustomizeDlg *dlg = Form1->CustomizeDialog();
         QVERIFY(dlg);
         QVERIFY(dlg->isVisible());
         QVERIFY(!dlg->isModal());
@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(dlg->CategoryList->count(), 4);
         // A second trigger brings back the same dialog.
         Form1->CustomizeActionBars1->trigger();
-        QCOMPARE(Form1->ActionManager1->CustomizeDialog(), dlg);
+        QCOMPARE(Form1->CustomizeDialog(), dlg);
         QVERIFY(Form1->isVisible());
     }
 

@@ -277,7 +277,7 @@ private slots:
                                                         : nullptr;
         if (!w) {
             Form1->CustomizeActionBars1->trigger();
-            w = Form1->ActionManager1->CustomizeDialog();
+            w = Form1->CustomizeDialog();
         }
         QVERIFY(w);
         const QList<QLabel *> labels = w->findChildren<QLabel *>();
