@@ -10,6 +10,7 @@
 #include "Unit8.h"
 #include "Unit9.h"
 
+#include "Course.h"
 #include "Dialogs.h"
 #include "Error.h"
 #include "Fonts.h"
@@ -20,16 +21,6 @@
 static void initResources()
 {
     Q_INIT_RESOURCE(morvik);
-}
-
-QString MorvikTitle()
-{
-    return QStringLiteral("Электронный учебник по дисциплине \"Дорваль\"");
-}
-
-QFont MorvikFont(const char *family, int pixelSize, bool bold)
-{
-    return DesignFont(family, pixelSize, bold);
 }
 
 void DestroyMorvikForms()
@@ -44,6 +35,8 @@ void DestroyMorvikForms()
     FreeAndNil(Form2);
     FreeAndNil(Form1);
     Section = 0;
+    SetCourseConnection(nullptr);
+    TSession::instance().Reset();
 }
 
 void CreateMorvikForms()
@@ -63,6 +56,8 @@ void CreateMorvikForms()
         DestroyMorvikForms();
         throw;
     }
+    QObject::connect(Form3, &TForm3::Opened, Form1, &TForm1::LoginWindowOpened);
+    Form7->DownSection = [] { return Form1->DownSection(); };
 }
 
 int RunMorvik(QApplication &app)

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QFont>
-
 class QApplication;
-#include <QString>
-
-// The application title: captions the main menu, the task bar button and every message box.
-QString MorvikTitle();
-
-// A font given as the designer gives it: family, height in pixels, bold.
-QFont MorvikFont(const char *family, int pixelSize, bool bold = false);
 
 // Creates the nine windows in their fixed order (main menu, test runner, login, test editor,
-// user management, results, materials browser, test menu, about). Each window opens its data
-// sets as it is built; a failure raises PlatformError and leaves no window created.
+// user management, results, materials browser, test menu, about) and ties together the ones
+// that follow each other. Each window opens its data sets as it is built; a failure raises
+// PlatformError and leaves no window created.
 void CreateMorvikForms();
-// Destroys the windows (the end of the program, and between tests).
+// Destroys the windows and signs the user out (the end of the program, and between tests).
 void DestroyMorvikForms();
 
 // The program's steps after the application object exists: title, skin, the nine windows,

@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
+#include "Course.h"
 #include "Guard.h"
-#include "MorvikApp.h"
 #include "Unit3.h"
 #include "Unit5.h"
 #include "Unit7.h"
@@ -11,30 +11,6 @@
 #include <QPixmap>
 
 TForm1 *Form1 = nullptr;
-quint8 Section = 0;
-
-QString CurrentLogin()
-{
-    return Form1 ? Form1->sPanel1->Caption() : QString();
-}
-
-const QString PrivilegedLogin = QStringLiteral("Vardo");
-
-bool IsPrivileged()
-{
-    return CurrentLogin() == PrivilegedLogin;
-}
-
-TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql)
-{
-    auto *q = new TADOQuery(owner, QString::fromLatin1(name));
-    q->Connection = Form1->ADOConnection1;
-    if (!designSql.isEmpty()) {
-        q->SQL.Add(designSql);
-        q->Open();
-    }
-    return q;
-}
 
 namespace {
 TsSpeedButton *mainButton(QWidget *parent, const char *name, const QString &caption, int top, const QString &picture)
@@ -68,6 +44,7 @@ TForm1::TForm1()
     ADOConnection1->ConnectionString =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db.mdb;Persist Security Info=False");
     ADOConnection1->Open();
+    SetCourseConnection(ADOConnection1);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -88,7 +65,7 @@ TForm1::TForm1()
     sPanel1 = new TsPanel(sPanel4, QStringLiteral("sPanel1"));
     sPanel1->setGeometry(0, 0, 889, 32);
     sPanel1->setFont(MorvikFont("Arial", 19, true));
-    sPanel1->SetCaption(QStringLiteral("ЭУ \"Дорваль\""));
+    sPanel1->SetCaption(CurrentLoginCaption());
 
     sSpeedButton1 =
         mainButton(sPanel4, "sSpeedButton1", QStringLiteral("Лекции"), 72, QStringLiteral(":/morvik/btn1.png"));
@@ -119,6 +96,29 @@ TForm1::TForm1()
     connect(N8, &QAction::triggered, this, guard(this, &TForm1::N8Click));
     connect(N10, &QAction::triggered, this, guard(this, &TForm1::N10Click));
     connect(N11, &QAction::triggered, this, guard(this, &TForm1::N11Click));
+
+    // The sign-in shows the login in the title panel, the user button for the privileged
+    // account only, and the window itself again.
+    connect(&TSession::instance(), &TSession::SignedInAs, this, [this](const QString &login) {
+        sPanel1->SetCaption(login);
+        sSpeedButton5->setVisible(IsPrivilegedLogin(login));
+        SetAlphaBlend(false);
+    });
+}
+
+int TForm1::DownSection() const
+{
+    const TsSpeedButton *const sectionButtons[3] = {sSpeedButton1, sSpeedButton2, sSpeedButton3};
+    for (int s = 1; s <= 3; ++s)
+        if (sectionButtons[s - 1]->Down())
+            return s;
+    return 0;
+}
+
+void TForm1::LoginWindowOpened()
+{
+    SetAlphaBlend(true);
+    SetAlphaBlendValue(0);
 }
 
 void TForm1::FormShow()

@@ -9,7 +9,7 @@
 #include <QMenuBar>
 
 // The main menu: the application's main window. It owns the course database connection,
-// holds the Current login in the caption of its title panel and opens the other windows.
+// shows the Current login in the caption of its title panel and opens the other windows.
 class TForm1 : public TForm {
     Q_OBJECT
 public:
@@ -33,22 +33,14 @@ public:
     void N10Click();
     void N11Click();
 
+    // Which section button is down: 1 lectures, 2 exercises, 3 videos, 0 for none.
+    int DownSection() const;
+    // The login window stands alone on the screen while it is up: the window turns fully
+    // transparent until somebody signs in.
+    void LoginWindowOpened();
+
 protected:
     void FormShow() override;
 };
 
 extern TForm1 *Form1;
-// Which list the materials browser shows: 0 until it is first shown, then 1 lectures,
-// 2 exercises, 3 videos. Written and read only by the materials browser.
-extern quint8 Section;
-
-// The Current login: the caption of the main menu's title panel.
-QString CurrentLogin();
-// The login of the privileged account.
-extern const QString PrivilegedLogin;
-// Whether the Current login is the privileged account's (exact comparison, letter case counts).
-bool IsPrivileged();
-
-// A query on the course database connection. With a select text it opens at once, as a
-// query set active in a window's design does: a failure then ends the start-up.
-TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql = QString());

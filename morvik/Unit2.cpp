@@ -2,10 +2,9 @@
 
 #include "BusyCursor.h"
 #include "Dialogs.h"
+#include "Course.h"
 #include "Guard.h"
-#include "MorvikApp.h"
 #include "StringList.h"
-#include "Unit1.h"
 
 #include <QHash>
 #include <QMap>
@@ -297,7 +296,7 @@ void TForm2::FormCreate()
         AnswerButtons[k] = b;
     }
 
-    Label1->setText(CurrentLogin());
+    Label1->setText(CurrentLoginCaption());
     Label1->resize(Label1->sizeHint().width(), Panel5->height() - 2 * kBevel);
 }
 

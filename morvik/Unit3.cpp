@@ -1,12 +1,10 @@
 #include "Unit3.h"
 
 #include "BusyCursor.h"
+#include "Course.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "MorvikApp.h"
 #include "Password.h"
-#include "Unit1.h"
-#include "Unit7.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -132,8 +130,7 @@ void TForm3::FormCreate()
 
 void TForm3::FormShow()
 {
-    Form1->SetAlphaBlend(true);
-    Form1->SetAlphaBlendValue(0);
+    emit Opened();
     UserName->setFocus(Qt::OtherFocusReason);
     activateWindow();
     // The main menu is still being shown while this runs and would take the activation once it
@@ -180,11 +177,7 @@ void TForm3::OKButtonClick()
 
 void TForm3::signIn(const QString &login)
 {
-    Form1->sPanel1->SetCaption(login);
-    const bool privileged = login == PrivilegedLogin;
-    Form1->sSpeedButton5->setVisible(privileged);
-    Form7->sGroupBox1->setVisible(privileged);
-    Form1->SetAlphaBlend(false);
+    TSession::instance().SignIn(login);
     signedIn_ = true;
     Close();
 }

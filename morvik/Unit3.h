@@ -12,8 +12,9 @@
 // The login window: shown over the fully transparent main menu until a user signs in.
 // It reads every login and every password of the user table once, when it is created, into
 // two hidden lists: one select of both columns in the table's stored order, so that entry i of
-// each list comes from the same row. A successful sign-in sets the Current login, shows the
-// privileged controls for "Vardo" only, makes the main menu opaque and closes the window.
+// each list comes from the same row. A successful sign-in sets the Current login, which the
+// other windows follow (the privileged controls for "Vardo" only, the main menu opaque again),
+// and closes the window.
 // Cancel, Esc and a close by the window system end the program.
 class TForm3 : public TForm {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
     void FormCreate();
     void OKButtonClick();
     void CancelButtonClick();
+
+signals:
+    // The window is being shown: the main menu turns transparent behind it.
+    void Opened();
 
 protected:
     void FormShow() override;

@@ -1,9 +1,8 @@
 #include "Unit4.h"
 
 #include "BusyCursor.h"
+#include "Course.h"
 #include "Guard.h"
-#include "MorvikApp.h"
-#include "Unit1.h"
 
 TForm4 *Form4 = nullptr;
 

@@ -1,13 +1,11 @@
 #include "Unit5.h"
 
 #include "BusyCursor.h"
+#include "Course.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "MorvikApp.h"
 #include "Password.h"
-#include "Unit1.h"
-
-#include <sqlite3.h>
+#include "Transaction.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -108,43 +106,6 @@ TsSpeedButton *modeButton(QWidget *parent, const char *name, const QString &capt
     return b;
 }
 
-// One change of the table, kept whole: committed by commit(), rolled back otherwise. Inside a
-// transaction that is already open it stands as a savepoint of it.
-class Transaction {
-public:
-    explicit Transaction(TADOConnection *c) : c_(c)
-    {
-        c_->Open();
-        nested_ = c_->handle() && !sqlite3_get_autocommit(c_->handle());
-        c_->Execute(nested_ ? QStringLiteral("SAVEPOINT user_change") : QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-    ~Transaction()
-    {
-        if (done_)
-            return;
-        try {
-            if (nested_)
-                c_->Execute(QStringLiteral("ROLLBACK TO user_change; RELEASE user_change"));
-            else
-                c_->Execute(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-            // The engine has already ended the transaction (it does so on some errors).
-        }
-    }
-    void commit()
-    {
-        c_->Execute(nested_ ? QStringLiteral("RELEASE user_change") : QStringLiteral("COMMIT"));
-        done_ = true;
-    }
-
-private:
-    TADOConnection *c_;
-    bool nested_ = false;
-    bool done_ = false;
-};
-
 }  // namespace
 
 TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
@@ -155,7 +116,7 @@ TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
     ADOTable1 = new TADOTable(this, QStringLiteral("ADOTable1"));
-    ADOTable1->Connection = Form1->ADOConnection1;
+    ADOTable1->Connection = CourseConnection();
     ADOTable1->SetTableName(QStringLiteral("Пользователи"));
     ADOTable1->Open();  // active in the design: a failure here ends the start-up
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOTable1);
@@ -387,10 +348,10 @@ void TForm5::sBitBtn3Click()
         return;
     BusyCursor busy;  // checking the old password and hashing the new one take a moment
     {
-        Transaction change(Form1->ADOConnection1);
+        TTransaction change(CourseConnection());
         const QStringList matched = matchingPasswords(PrivilegedLogin, oldPassword);
         if (matched.isEmpty()) {
-            change.commit();
+            change.Commit();
             reopenTable();
             return;
         }
@@ -404,7 +365,7 @@ void TForm5::sBitBtn3Click()
         ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(HashPassword(newPassword));
         ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(QStringLiteral(""));
         ADOQuery1->ExecSQL();
-        change.commit();
+        change.Commit();
     }
     reopenTable();
     sEdit5->clear();

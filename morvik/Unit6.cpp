@@ -1,7 +1,6 @@
 #include "Unit6.h"
 
-#include "MorvikApp.h"
-#include "Unit1.h"
+#include "Course.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -41,4 +40,20 @@ TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     // A dialog-style window: fixed border, not resizable.
     setClientSizeCentred(364, 446);
     setFixedSize(size());
+}
+
+void TForm6::ListResults(const QString &login)
+{
+    const bool privileged = IsPrivilegedLogin(login);
+    DBGrid1->SetReadOnly(!privileged);
+    ADOQuery1->Close();
+    ADOQuery1->SQL.Clear();
+    ADOQuery1->Parameters.Clear();
+    ADOQuery1->SQL.Add(QStringLiteral("select * from Тесты"));
+    if (!privileged) {
+        ADOQuery1->SQL.Add(QStringLiteral("where Пользователь= :a"));
+        ADOQuery1->ParamByName(QStringLiteral("a"))->SetValue(login);
+    }
+    ADOQuery1->Open();
+    ADOQuery1->First();
 }

@@ -11,6 +11,11 @@ class TForm6 : public TForm {
     Q_OBJECT
 public:
     TForm6();
+
+    // Lists the results of every user for the privileged login, otherwise those of `login`;
+    // only the privileged account may change the listed rows. The rows are read here.
+    void ListResults(const QString &login);
+
     TADOQuery *ADOQuery1;
     TDataSource *DataSource1;
     TDBGrid *DBGrid1;

@@ -1,11 +1,10 @@
 #include "Unit7.h"
 
+#include "Course.h"
 #include "Dialogs.h"
 #include "Guard.h"
-#include "MorvikApp.h"
 #include "Paths.h"
 #include "Shell.h"
-#include "Unit1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 TForm7 *Form7 = nullptr;
+quint8 Section = 0;
 
 namespace {
 
@@ -199,6 +199,10 @@ TForm7::TForm7() : TForm(nullptr)
     connect(sButton4, &QPushButton::clicked, this, guard(this, &TForm7::sButton4Click));
     connect(sButton5, &QPushButton::clicked, this, guard(this, &TForm7::sButton5Click));
 
+    // The sign-in shows the edit group to the privileged account only.
+    connect(&TSession::instance(), &TSession::SignedInAs, this,
+            [this](const QString &login) { sGroupBox1->setVisible(IsPrivilegedLogin(login)); });
+
     // The creation handler: an error in it is shown and the start-up goes on.
     guarded([this] { FormCreate(); });
 }
@@ -230,17 +234,14 @@ void TForm7::FormCreate()
 void TForm7::SelectSection()
 {
     Panel4->hide();
-    TsSpeedButton *const sectionButtons[3] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3};
-    for (int s = 1; s <= 3; ++s) {
-        if (!sectionButtons[s - 1]->Down())
-            continue;
+    const int s = DownSection ? DownSection() : 0;
+    if (s >= 1 && s <= 3) {
         for (int k = 1; k <= 3; ++k)
             list(k)->setVisible(k == s);
         setWindowTitle(sectionText(s).caption);
         if (s == 3)
             Panel4->show();
         Section = quint8(s);
-        break;
     }
     WebBrowser1->Navigate(CurrentPath(QStringLiteral("Clear.htm")));
     for (int s = 1; s <= 3; ++s)

@@ -7,6 +7,8 @@
 #include "MediaPlayer.h"
 #include "WebBrowser.h"
 
+#include <functional>
+
 // The learning materials browser: one section of the course materials (lectures, exercises
 // or videos, chosen by the main menu's section button that is down when the window becomes
 // visible) listed by name; a lecture or an exercise opens in the page viewer, a video in the
@@ -37,6 +39,10 @@ public:
     TPanel *Panel1;
     TWebBrowser *WebBrowser1;
     TPanel *Panel4;  // video surface; covers the page viewer while visible
+
+    // Which section button of the main menu is down (1 to 3, 0 for none), asked each time the
+    // window becomes visible. The program gives it when it builds its windows.
+    std::function<int()> DownSection;
 
     // The open dialog's settings, kept from one use to the next.
     struct {
@@ -69,3 +75,6 @@ private:
 };
 
 extern TForm7 *Form7;
+// Which list the materials browser shows: 0 until it is first shown, then 1 lectures,
+// 2 exercises, 3 videos. Written and read only by the materials browser.
+extern quint8 Section;

@@ -1,9 +1,8 @@
 #include "Unit8.h"
 
 #include "BusyCursor.h"
+#include "Course.h"
 #include "Guard.h"
-#include "MorvikApp.h"
-#include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
 #include "Unit6.h"
@@ -61,8 +60,9 @@ TForm8::TForm8() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 
 void TForm8::FormCreate()
 {
-    sPanel1->SetCaption(Form1->sPanel1->Caption());
-    sSpeedButton3->setVisible(sPanel1->Caption() == PrivilegedLogin);
+    login_ = CurrentLogin();
+    sPanel1->SetCaption(CurrentLoginCaption());
+    sSpeedButton3->setVisible(IsPrivilegedLogin(login_));
 }
 
 void TForm8::sSpeedButton1Click()
@@ -80,20 +80,7 @@ void TForm8::sSpeedButton3Click()
 // is read-only.
 void TForm8::sSpeedButton2Click()
 {
-    BusyCursor busy;
-    const QString login = sPanel1->Caption();
-    const bool privileged = login == PrivilegedLogin;
-    TADOQuery *q = Form6->ADOQuery1;
-    Form6->DBGrid1->SetReadOnly(!privileged);
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(QStringLiteral("select * from Тесты"));
-    if (!privileged) {
-        q->SQL.Add(QStringLiteral("where Пользователь= :a"));
-        q->ParamByName(QStringLiteral("a"))->SetValue(login);
-    }
-    q->Open();
-    q->First();  // the rows are read here, while the busy cursor shows
+    BusyCursor busy;  // the rows are read while it shows
+    Form6->ListResults(login_);
     Form6->Show();
 }

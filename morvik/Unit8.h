@@ -4,7 +4,7 @@
 #include "Form.h"
 
 // The test menu: starts a test, lists the results and, for the privileged account, opens the
-// test editor. Its header holds a copy of the Current login taken at the last set-up.
+// test editor. Its header shows a copy of the Current login taken at the last set-up.
 class TForm8 : public TForm {
     Q_OBJECT
 public:
@@ -24,6 +24,9 @@ public:
 
 protected:
     void FormShow() override { FormCreate(); }
+
+private:
+    QString login_;  // the Current login at the last set-up
 };
 
 extern TForm8 *Form8;

@@ -5,6 +5,7 @@
 // hashed at a low cost in the executables that use it.
 
 #include "CheapPasswordHashing.h"
+#include "Course.h"
 #include "Dialogs.h"
 #include "MorvikApp.h"
 #include "TempDir.h"
@@ -90,3 +91,33 @@ private:
         return db;
     }
 };
+
+// Signs `login` in as the login window does; every window follows the sign-in.
+inline void signInAs(const QString &login)
+{
+    TSession::instance().SignIn(login);
+}
+
+// The accounts that may change nothing, for the windows that check the privilege themselves.
+// Columns `signedIn` and `login`; "nobody signed in" is the state from the building of the
+// windows to the first sign-in, with an empty Current login.
+inline void addNonPrivilegedAccounts()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("login");
+    QTest::newRow("student") << true << QStringLiteral("ivanov");
+    QTest::newRow("lower case") << true << QStringLiteral("vardo");
+    QTest::newRow("upper case") << true << QStringLiteral("VARDO");
+    QTest::newRow("trailing blank") << true << QStringLiteral("Vardo ");
+    QTest::newRow("empty login") << true << QString();  // an account stored without one
+    QTest::newRow("nobody signed in") << false << QString();
+}
+
+// Signs in as the current row of that table says.
+inline void signInAsTheRow()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, login);
+    if (signedIn)
+        signInAs(login);
+}

@@ -110,7 +110,7 @@ void BusyCursorTest::cursorDuringTheWait()
     MorvikCourse course(kCourse + QStringLiteral("INSERT INTO Пользователи VALUES('Vardo', '%1', '');")
                                       .arg(HashPassword(QStringLiteral("dorval"))));
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     if (!sql.isEmpty())
         course.exec(sql);
 

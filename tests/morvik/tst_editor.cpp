@@ -34,7 +34,7 @@ const QString kSearchSql = QStringLiteral("select * from БДТест\r\nwhere �
 
 void openEditor(const QString &login = QStringLiteral("Vardo"))
 {
-    Form1->sPanel1->SetCaption(login);
+    signInAs(login);
     Form4->Show();
 }
 
@@ -437,7 +437,7 @@ void EditorTest::changeReachesTheNextTest()
     ScriptedDialogs dialogs;
     MorvikCourse course(kQuestions);
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form2->Show();
     Form2->Close();
     openEditor();
@@ -465,23 +465,19 @@ void EditorTest::changeReachesTheNextTest()
 
 void EditorTest::onlyThePrivilegedAccountChanges_data()
 {
-    QTest::addColumn<QString>("login");
-    QTest::newRow("student") << "ivanov";
-    QTest::newRow("privileged login in lower case") << "vardo";
-    QTest::newRow("trailing blank") << "Vardo ";
-    QTest::newRow("nobody signed in") << "";
+    addNonPrivilegedAccounts();
 }
 
 // For anyone but the privileged account the editor shows the questions and changes nothing,
 // whatever the user types or clicks.
 void EditorTest::onlyThePrivilegedAccountChanges()
 {
-    QFETCH(QString, login);
     ScriptedDialogs dialogs;
     MorvikCourse course(kQuestions);
     course.createForms();
     const QStringList before = course.rows(kStored);
-    openEditor(login);
+    signInAsTheRow();
+    Form4->Show();
     QCOMPARE(fields(), kRow1);
     QVERIFY(!Form4->sDBNavigator1->isEnabled());
 

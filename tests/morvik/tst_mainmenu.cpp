@@ -195,7 +195,7 @@ private slots:
         MorvikCourse course(QStringLiteral("insert into БДТест values ('q','a','b','c','d','e','1');"));
         ScriptedDialogs dialogs;
         QTimer::singleShot(0, [] {
-            Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));
+            signInAs(QStringLiteral("ivanov"));
             Form8->Show();
             Form2->Show();
             Form1->N11->trigger();

@@ -213,7 +213,7 @@ void TestMaterials::sectionOfTheButtonThatIsDown()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(login);
+    signInAs(login);
     const bool privileged = login == QLatin1String("Vardo");
     Form7->sGroupBox1->setVisible(privileged);  // as the sign-in leaves it
 
@@ -390,7 +390,7 @@ void TestMaterials::searchStaysInForceUntilShowAll()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     const QStringList allLectures = {"Лекция 1. Введение", "Лекция 2. Запросы", "Д'Артаньян", ""};
 
@@ -457,7 +457,7 @@ void TestMaterials::add()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     openSection(section);
     const QStringList before = course.rows(QStringLiteral("select * from ") + table(section));
@@ -502,7 +502,7 @@ void TestMaterials::addWhileASearchIsInForce()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     openSection(2);
     dialogs.inputAnswers << QStringLiteral("Лаба") << QStringLiteral("Задача 7") << QStringLiteral("Лаба 7");
@@ -522,7 +522,7 @@ void TestMaterials::deleteNeedsAChosenEntry()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials + QStringLiteral("INSERT INTO Лабы VALUES ('Без адреса', ''), ('Null', NULL);"));
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     const QStringList before = course.rows(QStringLiteral("select * from Лабы"));
 
@@ -555,7 +555,7 @@ void TestMaterials::deleteRemovesEveryEntryWithTheAddress()
         " ('Четвёртая', 'SAME.htm');"
         "INSERT INTO Лабы VALUES ('Лаба', 'same.htm');"));
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     openSection(1);
     // Rows added behind the window's back: every list is read again after a delete.
@@ -581,7 +581,7 @@ void TestMaterials::chosenEntryThatLeftTheListIsForgotten()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     openSection(1);
     clickEntry(list(1), QStringLiteral("Лекция 2. Запросы"));
@@ -605,22 +605,16 @@ void TestMaterials::chosenEntryThatLeftTheListIsForgotten()
 
 void TestMaterials::onlyThePrivilegedAccountChangesTheLists_data()
 {
-    QTest::addColumn<QString>("login");
-    QTest::newRow("student") << "ivanov";
-    QTest::newRow("lower case") << "vardo";
-    QTest::newRow("upper case") << "VARDO";
-    QTest::newRow("trailing blank") << "Vardo ";
-    QTest::newRow("nobody signed in") << "ЭУ \"Дорваль\"";
+    addNonPrivilegedAccounts();
 }
 
 // Even with the edit group on the screen, add and delete do nothing for anyone else.
 void TestMaterials::onlyThePrivilegedAccountChangesTheLists()
 {
-    QFETCH(QString, login);
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(login);
+    signInAsTheRow();
     Form7->sGroupBox1->show();
     const QStringList before = course.rows(QStringLiteral("select * from Лекции"));
     openSection(1);
@@ -639,7 +633,7 @@ void TestMaterials::databaseErrorStopsTheCommand()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+    signInAs(QStringLiteral("Vardo"));
     Form7->sGroupBox1->show();
     openSection(3);
     course.exec(
@@ -663,7 +657,7 @@ void TestMaterials::presentation()
     course.createForms();
     QStringList calls;
     SetShellRecorder([&](const QString &verb, const QString &target) { calls << verb + " " + target; });
-    Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));
+    signInAs(QStringLiteral("ivanov"));
     for (int s = 1; s <= 3; ++s) {
         reopenSection(s);
         QVERIFY(Form7->sButton5->isVisible());

@@ -80,7 +80,7 @@ bool answerColoursFollowDown()
 
 void openRunner(const QString &login = QStringLiteral("ivanov"))
 {
-    Form1->sPanel1->SetCaption(login);
+    signInAs(login);
     Form2->Show();
 }
 

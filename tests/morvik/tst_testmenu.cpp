@@ -22,7 +22,7 @@ const QString kResults = QStringLiteral(
 
 void signIn(const QString &login)
 {
-    Form1->sPanel1->SetCaption(login);
+    signInAs(login);
 }
 
 void click(QAbstractButton *b)

@@ -1,0 +1,83 @@
+#include "Course.h"
+
+#include "Db.h"
+#include "Fonts.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<TADOConnection> courseConnection;
+}  // namespace
+
+QString MorvikTitle()
+{
+    return QStringLiteral("Электронный учебник по дисциплине \"Дорваль\"");
+}
+
+QFont MorvikFont(const char *family, int pixelSize, bool bold)
+{
+    return DesignFont(family, pixelSize, bold);
+}
+
+const QString PrivilegedLogin = QStringLiteral("Vardo");
+
+bool IsPrivilegedLogin(const QString &login)
+{
+    return login == PrivilegedLogin;
+}
+
+TSession &TSession::instance()
+{
+    static TSession session;
+    return session;
+}
+
+void TSession::SignIn(const QString &login)
+{
+    login_ = login;
+    signedIn_ = true;
+    emit SignedInAs(login_);
+}
+
+void TSession::Reset()
+{
+    login_.clear();
+    signedIn_ = false;
+}
+
+QString CurrentLogin()
+{
+    return TSession::instance().Login();
+}
+
+bool IsPrivileged()
+{
+    return IsPrivilegedLogin(CurrentLogin());
+}
+
+QString CurrentLoginCaption()
+{
+    const TSession &session = TSession::instance();
+    return session.SignedIn() ? session.Login() : QStringLiteral("ЭУ \"Дорваль\"");
+}
+
+void SetCourseConnection(TADOConnection *connection)
+{
+    courseConnection = connection;
+}
+
+TADOConnection *CourseConnection()
+{
+    return courseConnection;
+}
+
+TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql)
+{
+    auto *q = new TADOQuery(owner, QString::fromLatin1(name));
+    q->Connection = CourseConnection();
+    if (!designSql.isEmpty()) {
+        q->SQL.Add(designSql);
+        q->Open();
+    }
+    return q;
+}
