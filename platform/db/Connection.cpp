@@ -1,3 +1,5 @@
+#include "Connection.h"
+
 #include "DbEngine.h"
 
 #include "Paths.h"

@@ -1,3 +1,4 @@
+#include "DataSet.h"
 #include "RowStore.h"
 
 using namespace dbengine;

@@ -1,6 +1,7 @@
 #include "DbEngine.h"
 
 #include "StringList.h"
+#include "VariantText.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,7 @@
 #include "RowStore.h"
 
+#include "VariantText.h"
+
 using namespace dbengine;
 
 namespace {

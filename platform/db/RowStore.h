@@ -12,6 +12,7 @@
 // reopen theirs after every command) takes each text it had made again, without copying or
 // converting it, when the same value stands at the same place.
 
+#include "DataSet.h"
 #include "DbEngine.h"
 
 #include <QByteArray>

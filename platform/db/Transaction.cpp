@@ -1,5 +1,6 @@
 #include "Transaction.h"
 
+#include "Connection.h"
 #include "DbEngine.h"
 
 using namespace dbengine;
