@@ -2,6 +2,8 @@
 
 #include "Fonts.h"
 
+#include <QVariant>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -15,6 +17,21 @@ QString LarkonTitle()
 QFont LarkonFont(const char *family, int pixelSize, bool bold)
 {
     return DesignFont(family, pixelSize, bold);
+}
+
+void ApplyFontPixelSizes(QWidget *window)
+{
+    QList<QWidget *> widgets{window};
+    // Parents come before their children.
+    widgets += window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const QVariant size = w->property("fontPixelSize");
+        if (!size.isValid())
+            continue;
+        QFont f = w->font();
+        f.setPixelSize(size.toInt());
+        w->setFont(f);
+    }
 }
 
 QString LarkonDbPassword()

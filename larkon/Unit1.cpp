@@ -18,8 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -30,7 +28,6 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TForm1 *Form1 = nullptr;
 qint32 TestTotal = 0;
@@ -46,71 +43,34 @@ constexpr int kMarginWidth = 10;
 // The memo keeps this distance to the window's right edge when the window is resized.
 constexpr int kMemoRightGap = TForm1::kClientWidth - 80 - 734;
 
-// A panel without bevel.
-TPanel *panel(QWidget *parent, const char *name)
-{
-    auto *p = new TPanel(parent, QString::fromLatin1(name));
-    p->setFrameStyle(QFrame::NoFrame);
-    p->setCursor(Qt::ArrowCursor);
-    // Panels are opaque: what lies beneath them does not show through.
-    p->setAutoFillBackground(true);
-    return p;
-}
-
-QPushButton *bitBtn(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    b->setCursor(Qt::ArrowCursor);
-    return b;
-}
-
-// A flat speed button with its picture above its caption; none stays pressed.
-TSpeedButton *columnButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
-                           const QString &glyph, int glyphSize)
-{
-    auto *b = new TSpeedButton(parent, QString::fromLatin1(name));
-    b->SetCaption(caption);
-    b->setGeometry(geometry);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(QIcon(glyph));
-    b->setIconSize(QSize(glyphSize, glyphSize));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 }  // namespace
 
 TForm1::TForm1() : TForm(nullptr, Qt::Window)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Электронды окулыгы"));
-    QFont font = LarkonFont("Times New Roman", 12);
-    setFont(font);
-    setCursor(Qt::PointingHandCursor);
-    resize(kClientWidth, kClientHeight);
+    setupUi(this);
+    ApplyFontPixelSizes(this);
+    // A design file places no window on the screen.
     move(202, 103);
+    // Set here because they are no properties: the strip's caption, the list's completer (it
+    // completes nothing: typing changes only the text, never the chosen entry), the tool bar's
+    // packing (thirteen items with their captions, without gaps, fit the window's design
+    // width) and the status bar's panels.
+    Panel3->SetCaption(QStringLiteral(">"));
+    ComboBox1->setCompleter(nullptr);
+    ActionToolBar1->layout()->setSpacing(0);
+    ActionToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    StatusBar1->AddPanel(270, QStringLiteral("© 2009–2010 «Дорваль» курсының авторлары"));
+    StatusBar1->AddPanel(50, QStringLiteral(" ver 1.0"));
 
     ImageList1 = new TImageList(this, 16, 16, QStringLiteral("ImageList1"));
     for (int i = 0; i < 13; ++i)
         ImageList1->Add(QPixmap(QStringLiteral(":/larkon/%1.png").arg(i, 2, 10, QLatin1Char('0'))));
+    TreeView1->Images = ImageList1;
 
-    // The test page lies beneath everything else, so it is made first.
-    createTestPage();
-    createVideoPage();
-    createTopicPage();
     createActions();
-    createBars();
-    createEditBar();
-    createLeftColumn();
-
-    Panel4 = panel(this, "Panel4");
-    StatusBar1 = new TStatusBar(this, QStringLiteral("StatusBar1"));
-    StatusBar1->setCursor(Qt::ArrowCursor);
-    StatusBar1->AddPanel(270, QStringLiteral("© 2009–2010 «Дорваль» курсының авторлары"));
-    StatusBar1->AddPanel(50, QStringLiteral(" ver 1.0"));
+    ActionManager1->SetBars(ActionMainMenuBar1, ActionToolBar1);
+    // The saved layout replaces the design before any handler of the window runs.
+    ActionManager1->LoadFromFile();
 
     ADOConnection1 = new TADOConnection(this, QStringLiteral("ADOConnection1"));
     DBtest = new TADOTable(this, QStringLiteral("DBtest"));
@@ -174,174 +134,6 @@ void TForm1::createActions()
                                "Print", "-",    "Help", "About", "-",   "Exit"};
     m->CurrentLayout = m->DesignLayout;
     m->CustomizeAction = CustomizeActionBars1;
-}
-
-void TForm1::createBars()
-{
-    ActionMainMenuBar1 = new QMenuBar(this);
-    ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
-    ActionMainMenuBar1->setNativeMenuBar(false);
-    ActionMainMenuBar1->setFont(LarkonFont("Segoe UI", 12));
-    ActionMainMenuBar1->setCursor(Qt::ArrowCursor);
-
-    ActionToolBar1 = new QToolBar(this);
-    ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
-    ActionToolBar1->setMovable(false);
-    ActionToolBar1->setFloatable(false);
-    ActionToolBar1->setIconSize(QSize(16, 16));
-    ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ActionToolBar1->setCursor(Qt::PointingHandCursor);
-    ActionToolBar1->setFont(LarkonFont("MS Sans Serif", 11));
-    // Thirteen items with their captions: packed without gaps so that they fit the window's
-    // design width.
-    ActionToolBar1->layout()->setSpacing(0);
-    ActionToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
-
-    ActionManager1->SetBars(ActionMainMenuBar1, ActionToolBar1);
-    // The saved layout replaces the design before any handler of the window runs.
-    ActionManager1->LoadFromFile();
-}
-
-void TForm1::createEditBar()
-{
-    Panel1 = panel(this, "Panel1");
-    Panel1->setCursor(Qt::PointingHandCursor);
-    Panel1->hide();
-    BitBtn1 = bitBtn(Panel1, "BitBtn1", QStringLiteral("Қосу"), QRect(6, 8, 60, 25));
-    BitBtn1->setIcon(ImageList1->Icon(3));
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(72, 10, 190, 23);
-    CheckBox1 = new QCheckBox(QStringLiteral("сынамақ"), Panel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(269, 14, 76, 17);
-    CheckBox1->setCursor(Qt::ArrowCursor);
-    BitBtn9 = bitBtn(Panel1, "BitBtn9", QString(), QRect(34, 8, 32, 25));
-    BitBtn9->setIcon(ImageList1->Icon(12));
-    BitBtn9->hide();
-    setTabOrder(BitBtn1, Edit1);
-    setTabOrder(Edit1, CheckBox1);
-    setTabOrder(CheckBox1, BitBtn9);
-}
-
-void TForm1::createLeftColumn()
-{
-    Panel2 = panel(this, "Panel2");
-    Panel2->hide();
-    SpeedButton1 = columnButton(Panel2, "SpeedButton1", QStringLiteral("Оқулық"), QRect(8, 16, 52, 40),
-                                QStringLiteral(":/larkon/book.png"), 20);
-    SpeedButton2 = columnButton(Panel2, "SpeedButton2", QStringLiteral("Бақылау"), QRect(8, 64, 52, 40),
-                                QStringLiteral(":/larkon/test.png"), 20);
-    SpeedButton3 = columnButton(Panel2, "SpeedButton3", QStringLiteral("Бейне"), QRect(8, 112, 52, 40),
-                                QStringLiteral(":/larkon/video.png"), 20);
-    SpeedButton6 = columnButton(Panel2, "SpeedButton6", QStringLiteral("Қосымша"), QRect(8, 168, 57, 65),
-                                QStringLiteral(":/larkon/appendix.png"), 32);
-
-    Panel3 = panel(this, "Panel3");
-    Panel3->SetCaption(QStringLiteral(">"));
-    Panel3->setFont(LarkonFont("MS Sans Serif", 11, true));
-}
-
-void TForm1::createTestPage()
-{
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(80, 96, 734, 193);
-    Memo1->setReadOnly(true);
-    Memo1->setFrameStyle(QFrame::NoFrame);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setCursor(Qt::ArrowCursor);
-
-    const QFont answerFont = LarkonFont("MS Sans Serif", 11);
-    const char *names[] = {"BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"};
-    const char *letters[] = {"A", "B", "C", "D", "E"};
-    QPushButton **buttons[] = {&BitBtn4, &BitBtn5, &BitBtn6, &BitBtn7, &BitBtn8};
-    for (int i = 0; i < 5; ++i) {
-        QPushButton *b = bitBtn(this, names[i], QString::fromLatin1(letters[i]), QRect(88 + 48 * i, 306, 32, 32));
-        b->setFont(answerFont);
-        b->setEnabled(false);
-        *buttons[i] = b;
-    }
-
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    // The list completes nothing: typing changes only the text, never the chosen entry.
-    ComboBox1->setCompleter(nullptr);
-    ComboBox1->addItem(QStringLiteral("test1"));
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setGeometry(376, 304, 145, ComboBox1->sizeHint().height());
-    ComboBox1->setCursor(Qt::ArrowCursor);
-
-    Label1 = new QLabel(QStringLiteral("Бағасы"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->move(560, 304);
-    Label1->adjustSize();
-    Label1->setCursor(Qt::ArrowCursor);
-    Label1->hide();
-
-    BitBtn2 = bitBtn(this, "BitBtn2", QStringLiteral("Старт"), QRect(96, 360, 75, 33));
-    BitBtn2->setEnabled(false);
-    BitBtn3 = bitBtn(this, "BitBtn3", QStringLiteral("Тапсыру"), QRect(96, 408, 75, 33));
-
-    setTabOrder(Memo1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn3);
-    setTabOrder(BitBtn3, ComboBox1);
-    setTabOrder(ComboBox1, BitBtn4);
-    setTabOrder(BitBtn4, BitBtn5);
-    setTabOrder(BitBtn5, BitBtn6);
-    setTabOrder(BitBtn6, BitBtn7);
-    setTabOrder(BitBtn7, BitBtn8);
-}
-
-void TForm1::createVideoPage()
-{
-    Panel5 = panel(this, "Panel5");
-    WebBrowser2 = new TWebBrowser(Panel5, QStringLiteral("WebBrowser2"));
-    Panel8 = panel(Panel5, "Panel8");
-    Panel8->setFixedHeight(41);
-    SpeedButton4 = new TSpeedButton(Panel8, QStringLiteral("SpeedButton4"));
-    SpeedButton4->SetCaption(QStringLiteral("1"));
-    SpeedButton4->setGeometry(40, 8, 23, 22);
-    SpeedButton4->setAutoRaise(true);
-    SpeedButton5 = new TSpeedButton(Panel8, QStringLiteral("SpeedButton5"));
-    SpeedButton5->SetCaption(QStringLiteral("2"));
-    SpeedButton5->setGeometry(72, 8, 23, 22);
-    SpeedButton5->setAutoRaise(true);
-
-    auto *layout = new QVBoxLayout(Panel5);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(WebBrowser2, 1);
-    layout->addWidget(Panel8);
-}
-
-void TForm1::createTopicPage()
-{
-    Panel6 = panel(this, "Panel6");
-    TreeView1 = new TTreeView(Panel6, QStringLiteral("TreeView1"));
-    TreeView1->Images = ImageList1;
-    TreeView1->setFixedWidth(195);
-    TreeView1->setFrameStyle(QFrame::NoFrame);
-    TreeView1->setIndentation(19);
-    TreeView1->setRootIsDecorated(true);
-    TreeView1->setIconSize(QSize(16, 16));
-    TreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    TreeView1->setCursor(Qt::ArrowCursor);
-    Panel7 = panel(Panel6, "Panel7");
-    Panel7->setFixedWidth(10);
-    WebBrowser1 = new TWebBrowser(Panel6, QStringLiteral("WebBrowser1"));
-
-    auto *layout = new QHBoxLayout(Panel6);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(TreeView1);
-    layout->addWidget(Panel7);
-    layout->addWidget(WebBrowser1, 1);
 }
 
 void TForm1::AlignControls()

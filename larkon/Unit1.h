@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "ui_Unit1.h"
 
 #include <QPointer>
 #include <QtGlobal>
@@ -8,25 +9,12 @@
 #include <functional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QPlainTextEdit;
-class QPushButton;
-class QToolBar;
 class TActionManager;
 class TADOConnection;
 class TADOTable;
 class TCustomizeDlg;
 class TImageList;
-class TPanel;
-class TSpeedButton;
-class TStatusBar;
 class TTreeNode;
-class TTreeView;
-class TWebBrowser;
 
 // The running total of the test in progress: 0 at start, set to 0 by the choice of a test,
 // raised by each confirmed right answer, read by the hand-in.
@@ -36,8 +24,8 @@ extern qint32 TestTotal;
 // button column with its strip, the topic page (tree and browser), the video page, the test
 // page's controls beneath both pages, and the status bar. Which page shows follows from the
 // visibility of the two page panels alone: Panel6 shown is the topic page, else Panel5 shown
-// is the video page, else the test page.
-class TForm1 : public TForm {
+// is the video page, else the test page. The controls and their places are the window's design.
+class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
 public:
     TForm1();
@@ -60,51 +48,6 @@ public:
     QAction *Help;
     QAction *About;
     QAction *CustomizeActionBars1;
-    QMenuBar *ActionMainMenuBar1;
-    QToolBar *ActionToolBar1;
-
-    // Edit bar, hidden at start.
-    TPanel *Panel1;
-    QPushButton *BitBtn1;
-    QLineEdit *Edit1;
-    QCheckBox *CheckBox1;
-    QPushButton *BitBtn9;
-
-    // Left button column (hidden at start), its strip and the right margin.
-    TPanel *Panel2;
-    TSpeedButton *SpeedButton1;
-    TSpeedButton *SpeedButton2;
-    TSpeedButton *SpeedButton3;
-    TSpeedButton *SpeedButton6;
-    TPanel *Panel3;
-    TPanel *Panel4;
-
-    TStatusBar *StatusBar1;
-
-    // Video page.
-    TPanel *Panel5;
-    TWebBrowser *WebBrowser2;
-    TPanel *Panel8;
-    TSpeedButton *SpeedButton4;
-    TSpeedButton *SpeedButton5;
-
-    // Topic page.
-    TPanel *Panel6;
-    TTreeView *TreeView1;
-    TPanel *Panel7;
-    TWebBrowser *WebBrowser1;
-
-    // Test page, on the window's surface beneath both pages.
-    QPlainTextEdit *Memo1;
-    QPushButton *BitBtn4;
-    QPushButton *BitBtn5;
-    QPushButton *BitBtn6;
-    QPushButton *BitBtn7;
-    QPushButton *BitBtn8;
-    QComboBox *ComboBox1;
-    QLabel *Label1;
-    QPushButton *BitBtn2;
-    QPushButton *BitBtn3;
 
     // The course database "Ado.mdb" and its two tables.
     TADOConnection *ADOConnection1;
@@ -184,12 +127,6 @@ protected:
 
 private:
     void createActions();
-    void createBars();
-    void createEditBar();
-    void createLeftColumn();
-    void createTestPage();
-    void createVideoPage();
-    void createTopicPage();
     void connectTestPage();
     void connectTopicPage();
     // Writes the tree to "it.dat" and the test list to "comit.bin".

@@ -1,31 +1,18 @@
 #pragma once
 
 #include "Form.h"
+#include "ui_Unit2.h"
 
 #include <QPointer>
-
-class QLabel;
-class QPlainTextEdit;
 
 // The about window. When first shown it is centred on the place of the window given to
 // CentreOn (the splash window, the application's main form, hidden or not); it keeps its
 // place afterwards. It has no buttons:
 // it closes through its title bar.
-class TForm2 : public TForm {
+class TForm2 : public TForm, private Ui::TForm2 {
     Q_OBJECT
 public:
     TForm2();
-
-    QLabel *Image1;
-    QLabel *Label5;
-    QLabel *Label1;
-    QLabel *Label7;
-    QLabel *Label8;
-    QLabel *Label2;
-    QLabel *Label3;
-    QPlainTextEdit *Memo1;
-    QLabel *Label6;
-    QLabel *Label4;
 
     // The window whose place the about window takes its own from when first shown.
     void CentreOn(QWidget *window) { centreOn_ = window; }

@@ -14,17 +14,13 @@ TForm3 *Form3 = nullptr;
 
 TForm3::TForm3() : TForm(nullptr, Qt::Window)
 {
-    setObjectName(QStringLiteral("Form3"));
+    // A sizeable window: until the region is set, its client area is the outer size less the
+    // frames and the title bar.
+    setupUi(this);
+    ApplyFontPixelSizes(this);
     setMainForm(true);
-    setWindowTitle(QStringLiteral("Form3"));
-    setFont(LarkonFont("MS Sans Serif", 11));
-    // A sizeable window of the outer size below; until the region is set, the client area
-    // is the outer size less the frames and the title bar.
-    resize(kOuterWidth - 2 * kClientLeft, kOuterHeight - kClientTop - kClientLeft);
+    // A design file places no window on the screen.
     move(kLeft, kTop);
-
-    Image1 = new TImage(this, QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 640, 480);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

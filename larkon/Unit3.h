@@ -1,15 +1,15 @@
 #pragma once
 
 #include "Form.h"
+#include "ui_Unit3.h"
 
 class QTimer;
-class TImage;
 
 // The splash window: the picture "fon.jpg" in a window whose region cuts away the title bar
 // and the top and left frames and rounds the top-left corner. It is the application's main
 // form: closing it while it shows ends the program. A click on the picture hides it for good
 // and asks for the main window (MainWindowWanted).
-class TForm3 : public TForm {
+class TForm3 : public TForm, private Ui::TForm3 {
     Q_OBJECT
 public:
     TForm3();
@@ -23,7 +23,6 @@ public:
     static constexpr int kClientLeft = 4;
     static constexpr int kClientTop = 30;
 
-    TImage *Image1;
     QTimer *Timer1;
     // The alpha level the timer raises; the window's alpha blending stays off.
     quint8 AlphaLevel = 5;

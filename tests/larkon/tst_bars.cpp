@@ -1,5 +1,6 @@
 // The menu bar and the tool bar: the customize dialog, the use counts, and the bar layout
 // file "toolbar.dat", read while the main window is built and written once at a normal end.
+#include "FormChild.h"
 #include "LarkonCourse.h"
 #include "TestMain.h"
 
@@ -49,7 +50,7 @@ QStringList captions(const QList<QAction *> &actions)
 QStringList menuBarShows()
 {
     QStringList menus;
-    for (QAction *m : Form1->ActionMainMenuBar1->actions())
+    for (QAction *m : child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions())
         menus << m->text() + ": " + captions(m->menu()->actions()).join(", ");
     return menus;
 }
@@ -142,13 +143,13 @@ void chooseAction(TCustomizeDlg *dlg, const QString &category, const QString &ca
 QStringList barShows(const QString &bar)
 {
     if (bar == QLatin1String("menu bar"))
-        return captions(Form1->ActionMainMenuBar1->actions());
+        return captions(child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions());
     QList<QAction *> actions;
     const bool toolBar = bar == QLatin1String("tool bar");
     if (toolBar) {
-        actions = Form1->ActionToolBar1->actions();
+        actions = child<QToolBar>(Form1, "ActionToolBar1")->actions();
     } else {
-        for (QAction *m : Form1->ActionMainMenuBar1->actions()) {
+        for (QAction *m : child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions()) {
             if (m->text() == bar)
                 actions = m->menu()->actions();
         }
@@ -161,7 +162,7 @@ QStringList barShows(const QString &bar)
         }
         QString mode;
         if (toolBar) {
-            auto *b = qobject_cast<QToolButton *>(Form1->ActionToolBar1->widgetForAction(a));
+            auto *b = qobject_cast<QToolButton *>(child<QToolBar>(Form1, "ActionToolBar1")->widgetForAction(a));
             const bool image = !a->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly;
             const bool text = b->toolButtonStyle() != Qt::ToolButtonIconOnly;
             mode = image && text ? QString() : image ? QStringLiteral("/image") : QStringLiteral("/caption");
@@ -217,7 +218,7 @@ private slots:
         TActionManager *m = Form1->ActionManager1;
         QVERIFY(m->CurrentLayout == m->DesignLayout);
         QCOMPARE(menuBarShows(), kDesignMenus);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
         QCOMPARE(m->StartCount, 1);
         QVERIFY(!QFile::exists(course.path("toolbar.dat")));
 
@@ -250,9 +251,9 @@ private slots:
                                   "Баспаға шығару", "Анықтама", "-", "Программа туралы", "-"};
         QStringList menus = kDesignMenus;
         menus[0] += QStringLiteral(", Программа туралы");
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), toolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), toolBar);
         QCOMPARE(menuBarShows(), menus);
-        QVERIFY(Form1->ActionToolBar1->isHidden());
+        QVERIFY(child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
 
         endNormally();
         DestroyLarkonForms();
@@ -260,10 +261,10 @@ private slots:
         course.createForms();
 
         QCOMPARE(course.dialogs.shown.size(), 0);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), toolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), toolBar);
         QCOMPARE(menuBarShows(), menus);
-        QVERIFY(Form1->ActionToolBar1->isHidden());
-        QVERIFY(!Form1->ActionMainMenuBar1->isHidden());
+        QVERIFY(child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
+        QVERIFY(!child<QMenuBar>(Form1, "ActionMainMenuBar1")->isHidden());
         TActionManager *m = Form1->ActionManager1;
         QCOMPARE(m->StartCount, 2);
         QCOMPARE(m->UseCounts.value("Print"), 2);
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(m->UseCounts.value("Undo"), 0);
         // Without the tool bar the pages start right under the menu bar.
         Form3->Image1Click();
-        QCOMPARE(Form1->Panel6->geometry().top(), 26);
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 26);
     }
 
     void useCountsCountEveryTrigger()
@@ -281,8 +282,8 @@ private slots:
         Form3->Image1Click();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         // From the tool bar, from the menu and by the action itself.
-        click(Form1->ActionToolBar1->widgetForAction(Form1->Add));
-        QMenu *edit = Form1->ActionMainMenuBar1->actions().at(1)->menu();
+        click(child<QToolBar>(Form1, "ActionToolBar1")->widgetForAction(Form1->Add));
+        QMenu *edit = child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions().at(1)->menu();
         edit->popup(Form1->mapToGlobal(QPoint(10, 10)));
         QTRY_VERIFY(edit->isVisible());
         QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(Form1->Add).center());
@@ -337,7 +338,7 @@ private slots:
         // The design bars, the usage data of a first start.
         TActionManager *m = Form1->ActionManager1;
         QVERIFY(m->CurrentLayout == m->DesignLayout);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
         QCOMPARE(m->StartCount, 1);
         QCOMPARE(m->UseCounts.value("Undo"), 0);
         QCOMPARE(QFile::exists(course.path("toolbar.dat")), !yes);
@@ -494,33 +495,33 @@ private slots:
         QVERIFY(dlg->MoveDownButton->isEnabled());
         click(dlg->MoveDownButton);
         expected.move(0, 1);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
         QCOMPARE(dlg->ToolBarItems->currentRow(), 1);
 
         dlg->ToolBarItems->setCurrentRow(12);
         QVERIFY(!dlg->MoveDownButton->isEnabled());
         click(dlg->MoveUpButton);
         expected.move(12, 11);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
 
         // A separator goes like any item.
         dlg->ToolBarItems->setCurrentRow(2);
         QCOMPARE(dlg->ToolBarItems->currentItem()->text(), QStringLiteral("Separator"));
         click(dlg->RemoveButton);
         expected.removeAt(2);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
         QCOMPARE(dlg->ToolBarItems->count(), 12);
 
         // Removing the last item leaves the new last one chosen.
         dlg->ToolBarItems->setCurrentRow(11);
         click(dlg->RemoveButton);
         expected.removeAt(11);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), expected);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
         QCOMPARE(dlg->ToolBarItems->currentRow(), 10);
         QCOMPARE(menuBarShows(), kDesignMenus);
 
         click(dlg->ResetButton);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
         QVERIFY(!dlg->ResetButton->isEnabled());
     }
 
@@ -536,7 +537,8 @@ private slots:
         chooseAction(dlg, QStringLiteral("Tools"), QStringLiteral("Customize"));
         QVERIFY(dlg->AddToToolBarButton->isEnabled());
         click(dlg->AddToToolBarButton);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar + QStringList{"&Customize"});
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()),
+                 kDesignToolBar + QStringList{"&Customize"});
         QVERIFY(!dlg->AddToToolBarButton->isEnabled());
         QCOMPARE(dlg->ToolBarItems->currentItem()->text(), QStringLiteral("Customize"));
 
@@ -553,12 +555,12 @@ private slots:
         QCOMPARE(menuBarShows(), menus);
         QVERIFY(!dlg->AddToMenuButton->isEnabled());
         // The item added runs its command like the others.
-        QMenu *help = Form1->ActionMainMenuBar1->actions().at(3)->menu();
+        QMenu *help = child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions().at(3)->menu();
         QCOMPARE(help->actions().last(), Form1->Copy);
 
         click(dlg->ResetButton);
         QCOMPARE(menuBarShows(), kDesignMenus);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
     }
 
     // Every item of either bar can be removed, moved, given or spared a separator before it,
@@ -673,7 +675,7 @@ private slots:
         if (bar == QLatin1String("tool bar"))
             QCOMPARE(menuBarShows(), otherBar);
         else
-            QCOMPARE(captions(Form1->ActionToolBar1->actions()), otherBar);
+            QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), otherBar);
         QVERIFY(dlg->ResetButton->isEnabled());
 
         // The layout goes through "toolbar.dat" to the next start.
@@ -686,7 +688,7 @@ private slots:
         // "Reset" brings back the design.
         dlg = openCustomize();
         click(dlg->ResetButton);
-        QCOMPARE(captions(Form1->ActionToolBar1->actions()), kDesignToolBar);
+        QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
         QCOMPARE(menuBarShows(), kDesignMenus);
     }
 
@@ -706,19 +708,19 @@ private slots:
         QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
         QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
 
-        for (QAction *m : Form1->ActionMainMenuBar1->actions())
+        for (QAction *m : child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions())
             QVERIFY2(m->menu()->toolTipsVisible(), qPrintable(m->text()));
-        QMenu *tools = Form1->ActionMainMenuBar1->actions().at(2)->menu();
+        QMenu *tools = child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions().at(2)->menu();
         QCOMPARE(tools->actions().first()->toolTip(), QStringLiteral("Саймандарды баптау"));
 
-        QAction *add = Form1->ActionToolBar1->actions().at(4);
+        QAction *add = child<QToolBar>(Form1, "ActionToolBar1")->actions().at(4);
         QCOMPARE(add->text(), QStringLiteral("Бөлім"));
         QCOMPARE(add->toolTip(), QStringLiteral("Қосу"));
-        click(Form1->ActionToolBar1->widgetForAction(add));
-        QVERIFY(Form1->Panel1->isVisible());
+        click(child<QToolBar>(Form1, "ActionToolBar1")->widgetForAction(add));
+        QVERIFY(child<TPanel>(Form1, "Panel1")->isVisible());
         QCOMPARE(Form1->ActionManager1->UseCounts.value("Add"), 1);
 
-        QAction *copy = Form1->ActionMainMenuBar1->actions().at(1)->menu()->actions().first();
+        QAction *copy = child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions().at(1)->menu()->actions().first();
         QCOMPARE(copy->toolTip(), QStringLiteral("Көшіру"));
         QVERIFY(copy->isEnabled());
         Form1->Copy->setEnabled(false);
@@ -770,18 +772,18 @@ private slots:
         QVERIFY(dlg->ToolBarBox->isEnabled());
 
         click(dlg->ToolBarBox);
-        QVERIFY(Form1->ActionToolBar1->isHidden());
-        QCOMPARE(Form1->Panel6->geometry().top(), 26);
+        QVERIFY(child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 26);
 
         click(dlg->ToolBarBox);
         chooseAction(dlg, QStringLiteral("Tools"), QStringLiteral("Customize"));
         click(dlg->AddToToolBarButton);
         QVERIFY(dlg->MenuBarBox->isEnabled());
         click(dlg->MenuBarBox);
-        QVERIFY(Form1->ActionMainMenuBar1->isHidden());
-        QVERIFY(!Form1->ActionToolBar1->isHidden());
-        QCOMPARE(Form1->ActionToolBar1->geometry().top(), 0);
-        QCOMPARE(Form1->Panel6->geometry().top(), 26);
+        QVERIFY(child<QMenuBar>(Form1, "ActionMainMenuBar1")->isHidden());
+        QVERIFY(!child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
+        QCOMPARE(child<QToolBar>(Form1, "ActionToolBar1")->geometry().top(), 0);
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 26);
         // Now the tool bar carries the dialog: it stays, and its customize item cannot go.
         QVERIFY(!dlg->ToolBarBox->isEnabled());
         dlg->ToolBarItems->setCurrentRow(dlg->ToolBarItems->count() - 1);
@@ -790,9 +792,9 @@ private slots:
         QVERIFY(dlg->RemoveButton->isEnabled());
 
         click(dlg->ResetButton);
-        QVERIFY(!Form1->ActionMainMenuBar1->isHidden());
-        QVERIFY(!Form1->ActionToolBar1->isHidden());
-        QCOMPARE(Form1->Panel6->geometry().top(), 52);
+        QVERIFY(!child<QMenuBar>(Form1, "ActionMainMenuBar1")->isHidden());
+        QVERIFY(!child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 52);
         QVERIFY(dlg->MenuBarBox->isChecked() && dlg->ToolBarBox->isChecked());
     }
 };

@@ -1,6 +1,7 @@
 // The test page through the main window: choosing a test from the list, its rows in the
 // memo, the answer buttons, confirming, the running total, the hand-in and its grade, and
 // what each failure shows and leaves behind.
+#include "FormChild.h"
 #include "LarkonCourse.h"
 #include "TestMain.h"
 
@@ -29,7 +30,9 @@ void click(QWidget *w)
 
 QPushButton *answerButton(QChar letter)
 {
-    QPushButton *const buttons[] = {Form1->BitBtn4, Form1->BitBtn5, Form1->BitBtn6, Form1->BitBtn7, Form1->BitBtn8};
+    QPushButton *const buttons[] = {child<QPushButton>(Form1, "BitBtn4"), child<QPushButton>(Form1, "BitBtn5"),
+                                    child<QPushButton>(Form1, "BitBtn6"), child<QPushButton>(Form1, "BitBtn7"),
+                                    child<QPushButton>(Form1, "BitBtn8")};
     return buttons[letter.unicode() - 'A'];
 }
 
@@ -88,18 +91,18 @@ void openTestPage(LarkonCourse &course, const QStringList &tests)
     course.createForms();
     QVERIFY(errors(course).isEmpty());
     Form3->Show();
-    click(Form3->Image1);
+    click(child<TImage>(Form3, "Image1"));
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    click(Form1->Panel3);
-    click(Form1->SpeedButton2);
-    QVERIFY(Form1->BitBtn3->isVisible());
-    QVERIFY(!Form1->Panel6->isVisible() && !Form1->Panel5->isVisible());
+    click(child<TPanel>(Form1, "Panel3"));
+    click(child<TSpeedButton>(Form1, "SpeedButton2"));
+    QVERIFY(child<QPushButton>(Form1, "BitBtn3")->isVisible());
+    QVERIFY(!child<TPanel>(Form1, "Panel6")->isVisible() && !child<TPanel>(Form1, "Panel5")->isVisible());
 }
 
 // Picks an entry from the list's drop-down list with the mouse.
 void choose(int index)
 {
-    QComboBox *box = Form1->ComboBox1;
+    QComboBox *box = child<QComboBox>(Form1, "ComboBox1");
     box->showPopup();
     QAbstractItemView *view = box->view();
     QVERIFY(QTest::qWaitForWindowExposed(view->window()));
@@ -111,7 +114,7 @@ void choose(int index)
 
 void choose(const QString &name)
 {
-    const int index = Form1->ComboBox1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = child<QComboBox>(Form1, "ComboBox1")->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     QVERIFY(index >= 0);
     choose(index);
 }
@@ -120,8 +123,8 @@ void choose(const QString &name)
 void answerAndConfirm(QChar letter)
 {
     click(answerButton(letter));
-    QVERIFY(Form1->BitBtn2->isEnabled());
-    click(Form1->BitBtn2);
+    QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
+    click(child<QPushButton>(Form1, "BitBtn2"));
 }
 
 }  // namespace
@@ -139,26 +142,26 @@ private slots:
         LarkonCourse course;
         course.addTestTable("Т", {{"Q", "a1", "a2", "a3", "a4", "a5", "A"}, row("second", "B")});
         openTestPage(course, {"Т"});
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("Бағасы"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("Бағасы"));
         choose("Т");
         QVERIFY(errors(course).isEmpty());
         // A blank, then the question and the five answers on lines of their own.
         QCOMPARE(Form1->MemoText(), QStringLiteral(" Q\r\na1\r\na2\r\na3\r\na4\r\na5"));
-        QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral(" Q\na1\na2\na3\na4\na5"));
-        QCOMPARE(Form1->Memo1->document()->blockCount(), 6);
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->toPlainText(), QStringLiteral(" Q\na1\na2\na3\na4\na5"));
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->document()->blockCount(), 6);
         QCOMPARE(enabledAnswers(), QStringLiteral("ABCDE"));
         QCOMPARE(italicAnswers(), QString());
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Дальше >>"));
-        QVERIFY(!Form1->BitBtn2->isEnabled());
-        QCOMPARE(Form1->Label1->text(), QStringLiteral(" "));
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Дальше >>"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral(" "));
         QVERIFY(Form1->DBtest->Active());
         QCOMPARE(Form1->DBtest->TableName(), QStringLiteral("Т"));
         QCOMPARE(TestTotal, 0);
 
         click(answerButton('B'));
         QCOMPARE(italicAnswers(), QStringLiteral("B"));
-        QVERIFY(Form1->BitBtn2->isEnabled());
-        click(Form1->BitBtn2);
+        QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(Form1->MemoText(), memoOf("second"));
         QCOMPARE(italicAnswers(), QString());
         QCOMPARE(TestTotal, 0);
@@ -173,8 +176,9 @@ private slots:
         openTestPage(course, {"Т", "N"});
         choose("Т");
         QCOMPARE(Form1->MemoText(), QStringLiteral("   two\nlines \r\n\r\n \r\nә қ ғ\r\nx\r\ny\r\n5"));
-        QCOMPARE(Form1->Memo1->toPlainText(), QStringLiteral("   two\nlines \n\n \nә қ ғ\nx\ny\n5"));
-        click(Form1->BitBtn3);
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->toPlainText(),
+                 QStringLiteral("   two\nlines \n\n \nә қ ғ\nx\ny\n5"));
+        click(child<QPushButton>(Form1, "BitBtn3"));
         choose("N");
         QCOMPARE(Form1->MemoText(), QStringLiteral(" 7\r\n2.5\r\nb\r\nc\r\nd\r\ne"));
     }
@@ -188,10 +192,10 @@ private slots:
         openTestPage(course, {"n0", "n1", "n2"});
         choose(1);
         QCOMPARE(errors(course), QStringList{"no such table: n1"});
-        QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);
-        QCOMPARE(Form1->ComboBox1->currentIndex(), 2);
+        QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_Down);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), 2);
         QCOMPARE(errors(course).mid(1), QStringList{"no such table: n2"});
-        QTest::keyClick(Form1->ComboBox1, Qt::Key_Up);
+        QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_Up);
         QCOMPARE(errors(course).mid(2), QStringList{"no such table: n1"});
         choose(0);
         QCOMPARE(errors(course).mid(3), QStringList{"no such table: n0"});
@@ -199,17 +203,17 @@ private slots:
         QVERIFY(!Form1->DBtest->Active());
 
         // Typing leaves no entry selected: the name is empty, whatever the text.
-        QLineEdit *edit = Form1->ComboBox1->lineEdit();
+        QLineEdit *edit = child<QComboBox>(Form1, "ComboBox1")->lineEdit();
         edit->selectAll();
-        QTest::keyClicks(Form1->ComboBox1, QStringLiteral("n2"));
+        QTest::keyClicks(child<QComboBox>(Form1, "ComboBox1"), QStringLiteral("n2"));
         QCOMPARE(edit->text(), QStringLiteral("n2"));
-        QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
         QCOMPARE(errors(course).mid(4), QStringList(2, "DBtest: Missing TableName property"));
-        QTest::keyClick(Form1->ComboBox1, Qt::Key_Backspace);
+        QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_Backspace);
         QCOMPARE(edit->text(), QStringLiteral("n"));
         QCOMPARE(errors(course).size(), 7);
-        QVERIFY(!Form1->BitBtn2->isEnabled());
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("Бағасы"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("Бағасы"));
     }
 
     // ---- answering and the total ------------------------------------------------------------
@@ -255,7 +259,7 @@ private slots:
             click(answerButton(letter));
         QCOMPARE(italicAnswers(), QString(clicks.back()));
         QCOMPARE(taggedAnswers(), tagged);
-        click(Form1->BitBtn2);
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(TestTotal, total);
         QCOMPARE(italicAnswers(), QString());
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
@@ -275,30 +279,30 @@ private slots:
         answerAndConfirm('A');
         QCOMPARE(TestTotal, 1);
         QCOMPARE(Form1->MemoText(), memoOf("q3"));
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Дальше >>"));
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Дальше >>"));
         answerAndConfirm('E');
         QCOMPARE(TestTotal, 2);
         // The end: the last row stays on show under the disabled "Конец".
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Конец"));
-        QVERIFY(!Form1->BitBtn2->isEnabled());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Конец"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(enabledAnswers(), QString());
         QCOMPARE(Form1->MemoText(), memoOf("q3"));
 
-        click(Form1->BitBtn3);
+        click(child<QPushButton>(Form1, "BitBtn3"));
         QVERIFY(errors(course).isEmpty());
-        QVERIFY(Form1->Label1->isVisible());
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("3"));
-        QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-        QCOMPARE(Form1->ComboBox1->currentText(), QString());
+        QVERIFY(child<QLabel>(Form1, "Label1")->isVisible());
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QString());
         QVERIFY(!Form1->DBtest->Active());
         QCOMPARE(Form1->DBtest->TableName(), QStringLiteral(" "));
         QCOMPARE(Form1->MemoText(), QString());
-        QCOMPARE(Form1->Memo1->toPlainText(), QString());
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->toPlainText(), QString());
         QCOMPARE(TestTotal, 2);
         // A second hand-in grades the same total again.
-        Form1->Label1->setText(QString());
-        click(Form1->BitBtn3);
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("3"));
+        child<QLabel>(Form1, "Label1")->setText(QString());
+        click(child<QPushButton>(Form1, "BitBtn3"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("3"));
         QVERIFY(errors(course).isEmpty());
     }
 
@@ -310,8 +314,8 @@ private slots:
         choose("Т");
         answerAndConfirm('C');
         QCOMPARE(TestTotal, 1);
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Конец"));
-        QVERIFY(!Form1->BitBtn2->isEnabled());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Конец"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(enabledAnswers(), QString());
         QCOMPARE(Form1->MemoText(), memoOf("only"));
         QVERIFY(errors(course).isEmpty());
@@ -363,9 +367,9 @@ private slots:
         for (int i = 0; i < 5; ++i)
             answerAndConfirm(i < total ? 'A' : 'B');
         QCOMPARE(TestTotal, total);
-        click(Form1->BitBtn3);
+        click(child<QPushButton>(Form1, "BitBtn3"));
         QVERIFY(errors(course).isEmpty());
-        QCOMPARE(Form1->Label1->text(), grade);
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), grade);
     }
 
     void handInRightAfterStart()
@@ -373,14 +377,14 @@ private slots:
         LarkonCourse course;
         course.setGrades(1, 2, 3);
         openTestPage(course, {"Тест 1"});
-        click(Form1->BitBtn3);
-        QVERIFY(Form1->Label1->isVisible());
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("2"));
-        click(Form1->BitBtn3);
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("2"));
+        click(child<QPushButton>(Form1, "BitBtn3"));
+        QVERIFY(child<QLabel>(Form1, "Label1")->isVisible());
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("2"));
+        click(child<QPushButton>(Form1, "BitBtn3"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("2"));
         QVERIFY(errors(course).isEmpty());
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Старт"));
-        QVERIFY(!Form1->BitBtn2->isEnabled());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Старт"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
     }
 
     // Grades tables that cannot grade every total. The hand-in fails where the error arises
@@ -418,22 +422,22 @@ private slots:
         choose("Т");
         answerAndConfirm(total == 1 ? 'A' : 'B');
         click(answerButton('A'));
-        click(Form1->BitBtn3);
-        QVERIFY(Form1->Label1->isVisible());
+        click(child<QPushButton>(Form1, "BitBtn3"));
+        QVERIFY(child<QLabel>(Form1, "Label1")->isVisible());
         if (error.isEmpty()) {
             QVERIFY(errors(course).isEmpty());
-            QCOMPARE(Form1->Label1->text(), grade);
+            QCOMPARE(child<QLabel>(Form1, "Label1")->text(), grade);
             QVERIFY(!Form1->DBtest->Active());
             return;
         }
         QCOMPARE(errors(course), QStringList{error});
         // Nothing after the failing step: the test goes on where it was.
-        QCOMPARE(Form1->Label1->text(), QStringLiteral(" "));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral(" "));
         QVERIFY(Form1->DBtest->Active());
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Т"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т"));
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
         QCOMPARE(italicAnswers(), QStringLiteral("A"));
-        click(Form1->BitBtn2);
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(TestTotal, total + 1);
     }
 
@@ -462,11 +466,11 @@ private slots:
         QCOMPARE(errors(course), QStringList{kNullError});
         QCOMPARE(Form1->MemoText(), memo);
         // The display did not finish: the confirm stays enabled, the answers too.
-        QVERIFY(Form1->BitBtn2->isEnabled());
+        QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(enabledAnswers(), QStringLiteral("ABCDE"));
         QCOMPARE(TestTotal, 0);
         // A confirm with no answer chosen adds nothing and moves on.
-        click(Form1->BitBtn2);
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(TestTotal, 0);
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
         QCOMPARE(errors(course).size(), 1);
@@ -481,7 +485,7 @@ private slots:
         openTestPage(course, {"Т"});
         choose("Т");
         click(answerButton('C'));
-        click(Form1->BitBtn2);
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(TestTotal, 1);
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
     }
@@ -494,16 +498,16 @@ private slots:
         openTestPage(course, {"Т"});
         choose("Т");
         QCOMPARE(errors(course), QStringList{kNullError});
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Конец"));
-        QVERIFY(Form1->BitBtn2->isEnabled());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Конец"));
+        QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(enabledAnswers(), QString());
         QCOMPARE(Form1->MemoText(), QStringLiteral(" "));
-        click(Form1->BitBtn2);
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(errors(course), QStringList(2, kNullError));
         QCOMPARE(TestTotal, 0);
-        click(Form1->BitBtn3);
+        click(child<QPushButton>(Form1, "BitBtn3"));
         QCOMPARE(errors(course).size(), 2);
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("3"));
     }
 
     void missingDisplayColumn()
@@ -541,9 +545,9 @@ private slots:
         QCOMPARE(errors(course), QStringList{"no such table: " + name});
         QVERIFY(!Form1->DBtest->Active());
         QCOMPARE(Form1->DBtest->TableName(), name);
-        QVERIFY(!Form1->BitBtn2->isEnabled());
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Старт"));
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("Бағасы"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Старт"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("Бағасы"));
         QCOMPARE(enabledAnswers(), QString());
 
         choose(1);
@@ -551,8 +555,8 @@ private slots:
         QCOMPARE(Form1->MemoText(), memoOf("q1"));
         answerAndConfirm('A');
         // The grades table is untouched.
-        click(Form1->BitBtn3);
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("3"));
+        click(child<QPushButton>(Form1, "BitBtn3"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("3"));
         QCOMPARE(errors(course).size(), 1);
     }
 
@@ -579,7 +583,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         // The memo is filled while the test opens.
         QList<int> shapes;
-        connect(Form1->Memo1, &QPlainTextEdit::textChanged, Form1, [&shapes] {
+        connect(child<QPlainTextEdit>(Form1, "Memo1"), &QPlainTextEdit::textChanged, Form1, [&shapes] {
             const QCursor *c = QApplication::overrideCursor();
             shapes << (c ? int(c->shape()) : -1);
         });
@@ -609,53 +613,53 @@ private slots:
 
         choose("Т2");
         QCOMPARE(errors(course), QStringList{kOpenRefused});
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Т2"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т2"));
         QCOMPARE(Form1->DBtest->TableName(), QStringLiteral("Т1"));
         QCOMPARE(Form1->MemoText(), memoOf("a2"));
         QCOMPARE(italicAnswers(), QStringLiteral("B"));
-        QVERIFY(Form1->BitBtn2->isEnabled());
+        QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(TestTotal, 1);
 
         // Back to the running test's own entry: it goes on where it was.
-        QTest::keyClick(Form1->ComboBox1, Qt::Key_Up);
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Т1"));
+        QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_Up);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1"));
         QCOMPARE(errors(course).size(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("a2"));
         QCOMPARE(italicAnswers(), QStringLiteral("B"));
         QCOMPARE(TestTotal, 1);
 
         // Typing leaves no entry: the empty name is refused too.
-        QTest::keyClick(Form1->ComboBox1, Qt::Key_X);
+        QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_X);
         QCOMPARE(errors(course).mid(1), QStringList{kOpenRefused});
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Т1x"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1x"));
 
-        click(Form1->BitBtn2);
+        click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(TestTotal, 2);
         QCOMPARE(Form1->MemoText(), memoOf("a3"));
         click(answerButton('C'));
-        click(Form1->BitBtn3);
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("4"));
+        click(child<QPushButton>(Form1, "BitBtn3"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("4"));
         // Text typed without choosing an entry stays after the hand-in.
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Т1x"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1x"));
         QCOMPARE(errors(course).size(), 2);
 
         // The hand-in ended the use of the answers and the confirm: nothing carries over.
         QCOMPARE(enabledAnswers(), QString());
         QCOMPARE(italicAnswers(), QString());
         QCOMPARE(taggedAnswers(), QString());
-        QVERIFY(!Form1->BitBtn2->isEnabled());
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
 
         choose("Т2");
         QCOMPARE(errors(course).size(), 2);
         QCOMPARE(Form1->MemoText(), memoOf("b1"));
-        QCOMPARE(Form1->Label1->text(), QStringLiteral(" "));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral(" "));
         QCOMPARE(TestTotal, 0);
         QCOMPARE(italicAnswers(), QString());
-        click(Form1->BitBtn2);  // disabled until an answer is chosen
+        click(child<QPushButton>(Form1, "BitBtn2"));  // disabled until an answer is chosen
         QCOMPARE(Form1->MemoText(), memoOf("b1"));
 
         // After a hand-in the same test starts again from its first row.
-        click(Form1->BitBtn3);
+        click(child<QPushButton>(Form1, "BitBtn3"));
         choose("Т2");
         QCOMPARE(Form1->MemoText(), memoOf("b1"));
         QCOMPARE(errors(course).size(), 2);

@@ -1,5 +1,6 @@
 // The splash window, the main window's pages, left column, bars and commands, the about
 // window and the ways the program ends.
+#include "FormChild.h"
 #include "LarkonCourse.h"
 #include "TestMain.h"
 
@@ -29,9 +30,9 @@ namespace {
 // The page the user sees, told by what lies at the page area's centre.
 QString pageShown()
 {
-    if (Form1->Panel6->isVisible())
+    if (child<TPanel>(Form1, "Panel6")->isVisible())
         return QStringLiteral("topic");
-    if (Form1->Panel5->isVisible())
+    if (child<TPanel>(Form1, "Panel5")->isVisible())
         return QStringLiteral("video");
     return QStringLiteral("test");
 }
@@ -45,7 +46,7 @@ void click(QWidget *w)
 void openMainWindow()
 {
     Form3->Show();
-    click(Form3->Image1);
+    click(child<TImage>(Form3, "Image1"));
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 }
 
@@ -81,7 +82,7 @@ private slots:
         QVERIFY(Form3->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(Form3->frameGeometry(), QRect(351, 93, 649, 514));
         // The picture where the client area starts, below the cut-away title bar.
-        QCOMPARE(Form3->Image1->geometry(), QRect(TForm3::kClientLeft, TForm3::kClientTop, 640, 480));
+        QCOMPARE(child<TImage>(Form3, "Image1")->geometry(), QRect(TForm3::kClientLeft, TForm3::kClientTop, 640, 480));
         const QRegion mask = Form3->mask();
         QVERIFY(!mask.contains(QPoint(300, 29)));  // title bar
         QVERIFY(!mask.contains(QPoint(4, 200)));   // left frame
@@ -102,10 +103,11 @@ private slots:
         QVERIFY(!Form3->isVisible());
         QVERIFY(Form1->isVisible());
         QCOMPARE(pageShown(), QStringLiteral("topic"));
-        QVERIFY(!Form1->Panel2->isVisible());
-        QVERIFY(!Form1->Panel1->isVisible());
-        QCOMPARE(Form1->Panel3->Caption(), QStringLiteral(">"));
-        QCOMPARE(Form1->WebBrowser1->LocationURL(), course.path(QStringLiteral("Info/КІРІСПЕ.html")));
+        QVERIFY(!child<TPanel>(Form1, "Panel2")->isVisible());
+        QVERIFY(!child<TPanel>(Form1, "Panel1")->isVisible());
+        QCOMPARE(child<TPanel>(Form1, "Panel3")->Caption(), QStringLiteral(">"));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(),
+                 course.path(QStringLiteral("Info/КІРІСПЕ.html")));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Электронды окулыгы"));
         QCOMPARE(Form1->size(), QSize(829, 599));
     }
@@ -122,8 +124,8 @@ private slots:
         QVERIFY(Form3->mask().isEmpty());
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Form3"));
         // The empty picture keeps its design size and still takes the click.
-        QCOMPARE(Form3->Image1->size(), QSize(640, 480));
-        QTest::mouseClick(Form3->Image1, Qt::LeftButton, {}, QPoint(600, 450));
+        QCOMPARE(child<TImage>(Form3, "Image1")->size(), QSize(640, 480));
+        QTest::mouseClick(child<TImage>(Form3, "Image1"), Qt::LeftButton, {}, QPoint(600, 450));
         QVERIFY(!Form3->isVisible());
         QVERIFY(Form1->isVisible());
     }
@@ -148,19 +150,19 @@ private slots:
         LarkonCourse course;
         course.createForms();
         openMainWindow();
-        const int stripLeft = Form1->Panel3->x();
-        const int pageLeft = Form1->Panel6->x();
-        click(Form1->Panel3);
-        QVERIFY(Form1->Panel2->isVisible());
-        QCOMPARE(Form1->Panel3->Caption(), QStringLiteral("<"));
-        QCOMPARE(Form1->Panel2->geometry().left(), 0);
-        QCOMPARE(Form1->Panel3->x(), stripLeft + 63);
-        QCOMPARE(Form1->Panel6->x(), pageLeft + 63);
-        click(Form1->Panel3);
-        QVERIFY(!Form1->Panel2->isVisible());
-        QCOMPARE(Form1->Panel3->Caption(), QStringLiteral(">"));
-        QCOMPARE(Form1->Panel3->x(), stripLeft);
-        QCOMPARE(Form1->Panel6->x(), pageLeft);
+        const int stripLeft = child<TPanel>(Form1, "Panel3")->x();
+        const int pageLeft = child<TPanel>(Form1, "Panel6")->x();
+        click(child<TPanel>(Form1, "Panel3"));
+        QVERIFY(child<TPanel>(Form1, "Panel2")->isVisible());
+        QCOMPARE(child<TPanel>(Form1, "Panel3")->Caption(), QStringLiteral("<"));
+        QCOMPARE(child<TPanel>(Form1, "Panel2")->geometry().left(), 0);
+        QCOMPARE(child<TPanel>(Form1, "Panel3")->x(), stripLeft + 63);
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->x(), pageLeft + 63);
+        click(child<TPanel>(Form1, "Panel3"));
+        QVERIFY(!child<TPanel>(Form1, "Panel2")->isVisible());
+        QCOMPARE(child<TPanel>(Form1, "Panel3")->Caption(), QStringLiteral(">"));
+        QCOMPARE(child<TPanel>(Form1, "Panel3")->x(), stripLeft);
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->x(), pageLeft);
     }
 
     void pages_data()
@@ -211,21 +213,21 @@ private slots:
         LarkonCourse course;
         course.createForms();
         openMainWindow();
-        click(Form1->Panel3);
+        click(child<TPanel>(Form1, "Panel3"));
         if (!grade.isEmpty())
-            Form1->Label1->setText(grade);
+            child<QLabel>(Form1, "Label1")->setText(grade);
         for (const QChar b : buttons) {
-            TSpeedButton *button = b == '1'   ? Form1->SpeedButton1
-                                   : b == '2' ? Form1->SpeedButton2
-                                              : Form1->SpeedButton3;
+            TSpeedButton *button = b == '1'   ? child<TSpeedButton>(Form1, "SpeedButton1")
+                                   : b == '2' ? child<TSpeedButton>(Form1, "SpeedButton2")
+                                              : child<TSpeedButton>(Form1, "SpeedButton3");
             click(button);
         }
         QCOMPARE(pageShown(), page);
-        QCOMPARE(Form1->Label1->isVisibleTo(Form1), labelVisible);
-        QCOMPARE(Form1->Label1->text(), labelText);
+        QCOMPARE(child<QLabel>(Form1, "Label1")->isVisibleTo(Form1), labelVisible);
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), labelText);
         // The test page's controls take clicks only while no page covers them.
-        const QPoint handIn = Form1->BitBtn3->geometry().center();
-        QCOMPARE(Form1->childAt(handIn) == Form1->BitBtn3, page == QLatin1String("test"));
+        const QPoint handIn = child<QPushButton>(Form1, "BitBtn3")->geometry().center();
+        QCOMPARE(Form1->childAt(handIn) == child<QPushButton>(Form1, "BitBtn3"), page == QLatin1String("test"));
     }
 
     void editBarPushesPagesDown()
@@ -233,15 +235,15 @@ private slots:
         LarkonCourse course;
         course.createForms();
         openMainWindow();
-        const QRect page = Form1->Panel6->geometry();
+        const QRect page = child<TPanel>(Form1, "Panel6")->geometry();
         QCOMPARE(page.top(), 52);
         QCOMPARE(page.bottom(), 599 - 21 - 1);
-        Form1->Panel1->show();
-        QCOMPARE(Form1->Panel1->geometry(), QRect(0, 52, 829, 39));
-        QCOMPARE(Form1->Panel6->geometry().top(), 52 + 39);
-        QCOMPARE(Form1->Panel5->geometry(), Form1->Panel6->geometry());
-        Form1->Panel1->hide();
-        QCOMPARE(Form1->Panel6->geometry(), page);
+        child<TPanel>(Form1, "Panel1")->show();
+        QCOMPARE(child<TPanel>(Form1, "Panel1")->geometry(), QRect(0, 52, 829, 39));
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 52 + 39);
+        QCOMPARE(child<TPanel>(Form1, "Panel5")->geometry(), child<TPanel>(Form1, "Panel6")->geometry());
+        child<TPanel>(Form1, "Panel1")->hide();
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry(), page);
     }
 
     void memoStretchesWithWindow()
@@ -249,11 +251,11 @@ private slots:
         LarkonCourse course;
         course.createForms();
         openMainWindow();
-        QCOMPARE(Form1->Memo1->geometry(), QRect(80, 96, 734, 193));
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->geometry(), QRect(80, 96, 734, 193));
         Form1->resize(1000, 700);
-        QCOMPARE(Form1->Memo1->geometry(), QRect(80, 96, 734 + 171, 193));
-        QCOMPARE(Form1->StatusBar1->geometry(), QRect(0, 700 - 21, 1000, 21));
-        QCOMPARE(Form1->Panel4->geometry().right(), 999);
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->geometry(), QRect(80, 96, 734 + 171, 193));
+        QCOMPARE(child<TStatusBar>(Form1, "StatusBar1")->geometry(), QRect(0, 700 - 21, 1000, 21));
+        QCOMPARE(child<TPanel>(Form1, "Panel4")->geometry().right(), 999);
     }
 
     // Labels show their text as written: a text from the course files, the database or the
@@ -290,33 +292,35 @@ private slots:
     {
         LarkonCourse course;
         course.createForms();
-        QCOMPARE(Form1->StatusBar1->PanelCount(), 2);
-        QCOMPARE(Form1->StatusBar1->PanelWidth(0), 270);
-        QCOMPARE(Form1->StatusBar1->PanelWidth(1), 50);
-        QCOMPARE(Form1->StatusBar1->PanelText(1), QStringLiteral(" ver 1.0"));
-        QVERIFY(!Form1->StatusBar1->PanelText(0).isEmpty());
+        QCOMPARE(child<TStatusBar>(Form1, "StatusBar1")->PanelCount(), 2);
+        QCOMPARE(child<TStatusBar>(Form1, "StatusBar1")->PanelWidth(0), 270);
+        QCOMPARE(child<TStatusBar>(Form1, "StatusBar1")->PanelWidth(1), 50);
+        QCOMPARE(child<TStatusBar>(Form1, "StatusBar1")->PanelText(1), QStringLiteral(" ver 1.0"));
+        QVERIFY(!child<TStatusBar>(Form1, "StatusBar1")->PanelText(0).isEmpty());
     }
 
     void testPageAtStart()
     {
         LarkonCourse course;
         course.createForms();
-        QPushButton *answers[] = {Form1->BitBtn4, Form1->BitBtn5, Form1->BitBtn6, Form1->BitBtn7, Form1->BitBtn8};
+        QPushButton *answers[] = {child<QPushButton>(Form1, "BitBtn4"), child<QPushButton>(Form1, "BitBtn5"),
+                                  child<QPushButton>(Form1, "BitBtn6"), child<QPushButton>(Form1, "BitBtn7"),
+                                  child<QPushButton>(Form1, "BitBtn8")};
         const QString letters = QStringLiteral("ABCDE");
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(answers[i]->text(), QString(letters[i]));
             QCOMPARE(answers[i]->geometry(), QRect(88 + 48 * i, 306, 32, 32));
             QVERIFY(!answers[i]->isEnabled());
         }
-        QCOMPARE(Form1->BitBtn2->text(), QStringLiteral("Старт"));
-        QVERIFY(!Form1->BitBtn2->isEnabled());
-        QCOMPARE(Form1->BitBtn3->text(), QStringLiteral("Тапсыру"));
-        QVERIFY(Form1->BitBtn3->isEnabled());
-        QVERIFY(Form1->Memo1->isReadOnly());
-        QCOMPARE(Form1->Memo1->toPlainText(), QString());
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("Бағасы"));
-        QCOMPARE(Form1->ComboBox1->geometry().topLeft(), QPoint(376, 304));
-        QVERIFY(Form1->ComboBox1->isEditable());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Старт"));
+        QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn3")->text(), QStringLiteral("Тапсыру"));
+        QVERIFY(child<QPushButton>(Form1, "BitBtn3")->isEnabled());
+        QVERIFY(child<QPlainTextEdit>(Form1, "Memo1")->isReadOnly());
+        QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->toPlainText(), QString());
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("Бағасы"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->geometry().topLeft(), QPoint(376, 304));
+        QVERIFY(child<QComboBox>(Form1, "ComboBox1")->isEditable());
         QCOMPARE(TestTotal, 0);
     }
 
@@ -393,17 +397,17 @@ private slots:
             QCOMPARE(Form1->ImageList1->Image(i).size(), QSize(16, 16));
 
         QStringList menus;
-        for (QAction *m : Form1->ActionMainMenuBar1->actions())
+        for (QAction *m : child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions())
             menus << m->text() + ": " + barItems(m->menu()->actions()).join(", ");
         QCOMPARE(menus,
                  QStringList({"Меню: Артқа, Алға, -, Шығу", "Өзгеру: Көшіру, Қосу, Өшіру, Бақылау, Баспаға шығару",
                               "&Tools: &Customize", "Көмек: Анықтама, -, Программа туралы"}));
-        QCOMPARE(barItems(Form1->ActionToolBar1->actions()),
+        QCOMPARE(barItems(child<QToolBar>(Form1, "ActionToolBar1")->actions()),
                  QStringList({"Артқа", "Алға", "-", "Көшіру", "Қосу", "Өшіру", "Бақылау", "Баспаға шығару", "-",
                               "Анықтама", "Программа туралы", "-", "Шығу"}));
-        QCOMPARE(Form1->ActionToolBar1->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-        QCOMPARE(Form1->ActionMainMenuBar1->geometry(), QRect(0, 0, 829, 26));
-        QCOMPARE(Form1->ActionToolBar1->geometry(), QRect(0, 26, 829, 26));
+        QCOMPARE(child<QToolBar>(Form1, "ActionToolBar1")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QCOMPARE(child<QMenuBar>(Form1, "ActionMainMenuBar1")->geometry(), QRect(0, 0, 829, 26));
+        QCOMPARE(child<QToolBar>(Form1, "ActionToolBar1")->geometry(), QRect(0, 26, 829, 26));
     }
 
     // ---- commands ---------------------------------------------------------------------------
@@ -428,13 +432,14 @@ private slots:
         course.put(folder + "/Untitled9.html", "<html>9</html>");
         course.createForms();
         openMainWindow();
-        click(Form1->Panel3);
-        click(Form1->SpeedButton3);
+        click(child<TPanel>(Form1, "Panel3"));
+        click(child<TSpeedButton>(Form1, "SpeedButton3"));
         // Nothing shows on the video page until a button is pressed.
-        QCOMPARE(Form1->WebBrowser2->LocationURL(), QString());
-        click(button == 4 ? Form1->SpeedButton4 : Form1->SpeedButton5);
-        QCOMPARE(Form1->WebBrowser2->LocationURL(), course.path(page));
-        QCOMPARE(Form1->WebBrowser1->LocationURL(), course.path(QStringLiteral("Info/КІРІСПЕ.html")));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser2")->LocationURL(), QString());
+        click(button == 4 ? child<TSpeedButton>(Form1, "SpeedButton4") : child<TSpeedButton>(Form1, "SpeedButton5"));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser2")->LocationURL(), course.path(page));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(),
+                 course.path(QStringLiteral("Info/КІРІСПЕ.html")));
     }
 
     void shellCommands_data()
@@ -462,8 +467,8 @@ private slots:
         if (command == QLatin1String("Help")) {
             Form1->Help->trigger();
         } else {
-            click(Form1->Panel3);
-            click(Form1->SpeedButton6);
+            click(child<TPanel>(Form1, "Panel3"));
+            click(child<TSpeedButton>(Form1, "SpeedButton6"));
         }
         QCOMPARE(calls, QStringList{verb + " " + target});
         QCOMPARE(course.dialogs.shown.size(), 0);

@@ -1,5 +1,6 @@
 // Start-up of the course program: what the splash and the main window load while they are
 // built, and what each failure shows and leaves behind.
+#include "FormChild.h"
 #include "LarkonCourse.h"
 #include "TestMain.h"
 
@@ -151,12 +152,12 @@ private slots:
         QVERIFY(!Form1->isVisible());
         QVERIFY(!Form2->isVisible());
 
-        QCOMPARE(treeShape(Form1->TreeView1), tree);
-        QCOMPARE(Form1->WebBrowser1->LocationURL(),
+        QCOMPARE(treeShape(child<TTreeView>(Form1, "TreeView1")), tree);
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(),
                  startPage ? course.path(QStringLiteral("Info/КІРІСПЕ.html")) : QString());
-        QCOMPARE(comboItems(Form1->ComboBox1), tests);
-        QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-        QCOMPARE(Form1->ComboBox1->currentText(), QString());
+        QCOMPARE(comboItems(child<QComboBox>(Form1, "ComboBox1")), tests);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QString());
         QCOMPARE(!Form1->ADOConnection1->ConnectionString.isEmpty(), setUp);
         QCOMPARE(Form1->ADOConnection1->Connected(), connected);
         QVERIFY(!Form1->DBtest->Active());
@@ -165,7 +166,7 @@ private slots:
         // The splash keeps its region only with a picture.
         const bool picture = breakage != Breakage::NoPicture && breakage != Breakage::DamagedPicture;
         QCOMPARE(Form3->HasRegion(), picture);
-        QCOMPARE(Form3->Image1->Empty(), !picture);
+        QCOMPARE(child<TImage>(Form3, "Image1")->Empty(), !picture);
     }
 
     void connectionSettings()
@@ -229,9 +230,10 @@ private slots:
         QVERIFY(QFile::rename(course.path("Ado.mdb"), course.path("ADO.MDB")));
         course.createForms();
         QCOMPARE(course.dialogs.shown.size(), 0);
-        QCOMPARE(treeShape(Form1->TreeView1), kFullTree);
-        QCOMPARE(Form1->WebBrowser1->LocationURL(), course.path(QStringLiteral("INFO/кіріспе.HTML")));
-        QCOMPARE(comboItems(Form1->ComboBox1), LarkonCourse::testNames());
+        QCOMPARE(treeShape(child<TTreeView>(Form1, "TreeView1")), kFullTree);
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(),
+                 course.path(QStringLiteral("INFO/кіріспе.HTML")));
+        QCOMPARE(comboItems(child<QComboBox>(Form1, "ComboBox1")), LarkonCourse::testNames());
         QVERIFY(Form1->ADOConnection1->Connected());
     }
 
@@ -248,17 +250,17 @@ private slots:
         course.createForms();
         QCOMPARE(course.dialogs.shown.size(), 0);
         QVERIFY(Form3->HasRegion());
-        QCOMPARE(Form3->Image1->size(), QSize(640, 480));
+        QCOMPARE(child<TImage>(Form3, "Image1")->size(), QSize(640, 480));
         // Three levels, each topic with its page in "Info".
-        const QStringList shape = treeShape(Form1->TreeView1);
+        const QStringList shape = treeShape(child<TTreeView>(Form1, "TreeView1"));
         QVERIFY(shape.filter(QRegularExpression("^2:")).size() > 0);
         for (const QString &line : shape) {
             const QString caption = line.section(':', 1);
             QVERIFY2(QFile::exists(folder + "/Info/" + caption + ".htm"), qPrintable(caption));
         }
         // Rewriting the files gives the same bytes.
-        SaveTreeViewToFile(Form1->TreeView1, course.path("it.dat"));
-        SaveStringList(course.path("comit.bin"), comboItems(Form1->ComboBox1));
+        SaveTreeViewToFile(child<TTreeView>(Form1, "TreeView1"), course.path("it.dat"));
+        SaveStringList(course.path("comit.bin"), comboItems(child<QComboBox>(Form1, "ComboBox1")));
         for (const QString name : {"it.dat", "comit.bin"}) {
             QFile a(folder + "/" + name), b(course.path(name));
             QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 // The topic page: the tree's images, a topic's page, back and forward with their enabling,
 // copy, the edit bar, and the maintenance of the topic tree and the test list with the files
 // "it.dat" and "comit.bin".
+#include "FormChild.h"
 #include "LarkonCourse.h"
 #include "TestMain.h"
 
@@ -50,7 +51,7 @@ void click(QWidget *w)
 void openMainWindow()
 {
     Form3->Show();
-    click(Form3->Image1);
+    click(child<TImage>(Form3, "Image1"));
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -58,7 +59,8 @@ void openMainWindow()
 
 QTreeWidgetItem *topic(const QString &caption)
 {
-    const QList<QTreeWidgetItem *> found = Form1->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found =
+        child<TTreeView>(Form1, "TreeView1")->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.value(0);
 }
 
@@ -72,7 +74,7 @@ QStringList treeShape()
             walk(n.children, depth + 1);
         }
     };
-    walk(TreeViewTopics(Form1->TreeView1), 0);
+    walk(TreeViewTopics(child<TTreeView>(Form1, "TreeView1")), 0);
     return out;
 }
 const QStringList kFullTree{"0:Кіріспе", "1:Алгоритмдер", "2:Циклдер", "1:Массивтер", "0:Деректер базасы"};
@@ -80,8 +82,8 @@ const QStringList kFullTree{"0:Кіріспе", "1:Алгоритмдер", "2:�
 QStringList comboItems()
 {
     QStringList items;
-    for (int i = 0; i < Form1->ComboBox1->count(); ++i)
-        items << Form1->ComboBox1->itemText(i);
+    for (int i = 0; i < child<QComboBox>(Form1, "ComboBox1")->count(); ++i)
+        items << child<QComboBox>(Form1, "ComboBox1")->itemText(i);
     return items;
 }
 
@@ -93,12 +95,16 @@ QImage iconImage(const QVariant &decoration)
 // The edit bar as the user sees it: "hidden", "add" or "delete".
 QString editBarMode()
 {
-    if (!Form1->Panel1->isVisible())
+    if (!child<TPanel>(Form1, "Panel1")->isVisible())
         return QStringLiteral("hidden");
-    if (!Form1->Edit1->isVisible())
+    if (!child<QLineEdit>(Form1, "Edit1")->isVisible())
         return QStringLiteral("no Edit1");
-    const bool add = Form1->BitBtn1->isVisible() && Form1->CheckBox1->isVisible() && !Form1->BitBtn9->isVisible();
-    const bool del = !Form1->BitBtn1->isVisible() && !Form1->CheckBox1->isVisible() && Form1->BitBtn9->isVisible();
+    const bool add = child<QPushButton>(Form1, "BitBtn1")->isVisible() &&
+                     child<QCheckBox>(Form1, "CheckBox1")->isVisible() &&
+                     !child<QPushButton>(Form1, "BitBtn9")->isVisible();
+    const bool del = !child<QPushButton>(Form1, "BitBtn1")->isVisible() &&
+                     !child<QCheckBox>(Form1, "CheckBox1")->isVisible() &&
+                     child<QPushButton>(Form1, "BitBtn9")->isVisible();
     return add ? QStringLiteral("add") : del ? QStringLiteral("delete") : QStringLiteral("mixed");
 }
 
@@ -107,30 +113,30 @@ void addThroughEditBar(const QString &text, bool ticked)
 {
     if (editBarMode() != QLatin1String("add"))
         Form1->Add->trigger();
-    Form1->Edit1->setText(text);
-    Form1->CheckBox1->setChecked(ticked);
-    click(Form1->BitBtn1);
+    child<QLineEdit>(Form1, "Edit1")->setText(text);
+    child<QCheckBox>(Form1, "CheckBox1")->setChecked(ticked);
+    click(child<QPushButton>(Form1, "BitBtn1"));
 }
 
 void deleteThroughEditBar(const QString &text)
 {
     if (editBarMode() != QLatin1String("delete"))
         Form1->Action1->trigger();
-    Form1->Edit1->setText(text);
-    click(Form1->BitBtn9);
+    child<QLineEdit>(Form1, "Edit1")->setText(text);
+    click(child<QPushButton>(Form1, "BitBtn9"));
 }
 
 void focusTree()
 {
-    Form1->TreeView1->setFocus();
-    QTRY_VERIFY(Form1->TreeView1->hasFocus());
+    child<TTreeView>(Form1, "TreeView1")->setFocus();
+    QTRY_VERIFY(child<TTreeView>(Form1, "TreeView1")->hasFocus());
 }
 
 void selectTopic(const QString &caption)
 {
     QTreeWidgetItem *item = topic(caption);
     QVERIFY(item);
-    Form1->TreeView1->setCurrentItem(item);
+    child<TTreeView>(Form1, "TreeView1")->setCurrentItem(item);
     QVERIFY(item->isSelected());
 }
 
@@ -138,11 +144,11 @@ void selectTopic(const QString &caption)
 void deleteFromBars(const QString &how)
 {
     if (how == QLatin1String("tool bar")) {
-        QWidget *button = Form1->ActionToolBar1->widgetForAction(Form1->Del);
+        QWidget *button = child<QToolBar>(Form1, "ActionToolBar1")->widgetForAction(Form1->Del);
         QVERIFY(button);
         click(button);
     } else if (how == QLatin1String("menu")) {
-        QMenuBar *bar = Form1->ActionMainMenuBar1;
+        QMenuBar *bar = child<QMenuBar>(Form1, "ActionMainMenuBar1");
         QAction *editMenu = nullptr;
         for (QAction *m : bar->actions()) {
             if (m->text() == QStringLiteral("Өзгеру"))
@@ -159,10 +165,10 @@ void deleteFromBars(const QString &how)
         QWidget *focus = QApplication::focusWidget();
         QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(focus, Qt::Key_Alt);
-        QTRY_VERIFY(Form1->ActionMainMenuBar1->hasFocus());
-        QTest::keyClick(Form1->ActionMainMenuBar1, Qt::Key_Right);
-        QTest::keyClick(Form1->ActionMainMenuBar1, Qt::Key_Down);
-        QMenu *menu = Form1->ActionMainMenuBar1->actions().at(1)->menu();
+        QTRY_VERIFY(child<QMenuBar>(Form1, "ActionMainMenuBar1")->hasFocus());
+        QTest::keyClick(child<QMenuBar>(Form1, "ActionMainMenuBar1"), Qt::Key_Right);
+        QTest::keyClick(child<QMenuBar>(Form1, "ActionMainMenuBar1"), Qt::Key_Down);
+        QMenu *menu = child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions().at(1)->menu();
         QTRY_VERIFY(menu->isVisible());
         while (menu->activeAction() != Form1->Del)
             QTest::keyClick(menu, Qt::Key_Down);
@@ -212,8 +218,8 @@ private slots:
         course.createForms();
         openMainWindow();
         if (!topic(caption))
-            Form1->TreeView1->AddTopic(caption);
-        Form1->TreeView1->expandAll();
+            child<TTreeView>(Form1, "TreeView1")->AddTopic(caption);
+        child<TTreeView>(Form1, "TreeView1")->expandAll();
         auto *node = static_cast<TTreeNode *>(topic(caption));
         QVERIFY(node);
         if (state == QLatin1String("collapsed"))
@@ -257,10 +263,10 @@ private slots:
         course.put(folder + "/" + caption + ".htm", "<html><body>page</body></html>");
         course.createForms();
         openMainWindow();
-        Form1->TreeView1->expandAll();
+        child<TTreeView>(Form1, "TreeView1")->expandAll();
         QTreeWidgetItem *item = topic(caption);
         QVERIFY(item);
-        QTreeWidget *tree = Form1->TreeView1;
+        QTreeWidget *tree = child<TTreeView>(Form1, "TreeView1");
         QWidget *area = tree->viewport();
         const QPoint onItem = tree->visualItemRect(item).center();
         QTest::mouseClick(area, Qt::LeftButton, {}, onItem);
@@ -268,7 +274,7 @@ private slots:
         const bool expanded = item->isExpanded();
         const QPoint where = onTopic ? onItem : QPoint(20, area->height() - 5);
         QTest::mouseDClick(area, Qt::LeftButton, {}, where);
-        QCOMPARE(Form1->WebBrowser1->LocationURL(), course.path(folder + "/" + caption + ".htm"));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(), course.path(folder + "/" + caption + ".htm"));
         QCOMPARE(course.dialogs.shown.size(), 0);
         // A double click on a topic with subtopics also opens or closes its branch.
         if (onTopic && item->childCount() > 0)
@@ -281,9 +287,9 @@ private slots:
         course.put("it.dat", "");
         course.createForms();
         openMainWindow();
-        const QString startPage = Form1->WebBrowser1->LocationURL();
-        QTest::mouseDClick(Form1->TreeView1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(Form1->WebBrowser1->LocationURL(), startPage);
+        const QString startPage = child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL();
+        QTest::mouseDClick(child<TTreeView>(Form1, "TreeView1")->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(), startPage);
         QCOMPARE(course.dialogs.shown.size(), 0);
     }
 
@@ -314,9 +320,9 @@ private slots:
         course.createForms();
         openMainWindow();
         QTreeWidgetItem *item = topic(QStringLiteral("Деректер базасы"));
-        Form1->TreeView1->setCurrentItem(item);
-        Form1->TreeView1->editItem(item);
-        auto *editor = Form1->TreeView1->viewport()->findChild<QLineEdit *>();
+        child<TTreeView>(Form1, "TreeView1")->setCurrentItem(item);
+        child<TTreeView>(Form1, "TreeView1")->editItem(item);
+        auto *editor = child<TTreeView>(Form1, "TreeView1")->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         editor->selectAll();
         if (pasted) {
@@ -334,7 +340,7 @@ private slots:
         }
         QTest::keyClick(editor, Qt::Key_Return);
         // The editor closes through the event loop.
-        QTRY_VERIFY(!Form1->TreeView1->viewport()->findChild<QLineEdit *>());
+        QTRY_VERIFY(!child<TTreeView>(Form1, "TreeView1")->viewport()->findChild<QLineEdit *>());
         QCOMPARE(item->text(0), caption);
     }
 
@@ -367,14 +373,14 @@ private slots:
         Form1->Undo->setEnabled(true);
         Form1->Redo->setEnabled(true);
         for (const Report &r : reports)
-            emit Form1->WebBrowser1->CommandStateChange(r.first, r.second);
+            emit child<TWebBrowser>(Form1, "WebBrowser1")->CommandStateChange(r.first, r.second);
         QCoreApplication::processEvents();
         QCOMPARE(Form1->Undo->isEnabled(), undo);
         QCOMPARE(Form1->Redo->isEnabled(), redo);
 
         // Both bars show the state; a disabled command does not run, an enabled one with no
         // page to go to reaches the error box.
-        QWidget *button = Form1->ActionToolBar1->widgetForAction(Form1->Undo);
+        QWidget *button = child<QToolBar>(Form1, "ActionToolBar1")->widgetForAction(Form1->Undo);
         QCOMPARE(button->isEnabled(), undo);
         click(button);
         QCOMPARE(course.dialogs.texts(Dialogs::Kind::Error),
@@ -387,18 +393,18 @@ private slots:
         course.put("Info/Кіріспе.htm", "<html><body>one</body></html>");
         course.put("Info/Деректер базасы.htm", "<html><body>two</body></html>");
         course.createForms();
-        QSignalSpy loaded(Form1->WebBrowser1, &TWebBrowser::loadFinished);
+        QSignalSpy loaded(child<TWebBrowser>(Form1, "WebBrowser1"), &TWebBrowser::loadFinished);
         openMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
         QVERIFY(!Form1->Undo->isEnabled() && !Form1->Redo->isEnabled());
-        QTreeWidget *tree = Form1->TreeView1;
+        QTreeWidget *tree = child<TTreeView>(Form1, "TreeView1");
         for (const QString caption : {"Кіріспе", "Деректер базасы"}) {
             loaded.clear();
             const QPoint at = tree->visualItemRect(topic(caption)).center();
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
             QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-            QCOMPARE(Form1->WebBrowser1->url().fileName(), caption + ".htm");
+            QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->url().fileName(), caption + ".htm");
         }
         QCoreApplication::processEvents();
         QVERIFY(Form1->Undo->isEnabled());
@@ -407,14 +413,14 @@ private slots:
         loaded.clear();
         Form1->Undo->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-        QCOMPARE(Form1->WebBrowser1->url().fileName(), QStringLiteral("Кіріспе.htm"));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->url().fileName(), QStringLiteral("Кіріспе.htm"));
         QTRY_VERIFY(Form1->Redo->isEnabled());
         QVERIFY(Form1->Undo->isEnabled());
 
         loaded.clear();
         Form1->Redo->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-        QCOMPARE(Form1->WebBrowser1->url().fileName(), QStringLiteral("Деректер базасы.htm"));
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->url().fileName(), QStringLiteral("Деректер базасы.htm"));
         QTRY_VERIFY(!Form1->Redo->isEnabled());
         QCOMPARE(course.dialogs.shown.size(), 0);
     }
@@ -429,14 +435,16 @@ private slots:
         Form1->Copy->trigger();
         QCOMPARE(course.dialogs.shown.size(), 0);
 
-        QSignalSpy loaded(Form1->WebBrowser1, &TWebBrowser::loadFinished);
-        Form1->TreeView1->setCurrentItem(topic(QStringLiteral("Кіріспе")));
+        QSignalSpy loaded(child<TWebBrowser>(Form1, "WebBrowser1"), &TWebBrowser::loadFinished);
+        child<TTreeView>(Form1, "TreeView1")->setCurrentItem(topic(QStringLiteral("Кіріспе")));
         Form1->TreeView1DblClick();
         QTRY_VERIFY_WITH_TIMEOUT(
-            Form1->WebBrowser1->url().fileName() == QStringLiteral("Кіріспе.htm") && !loaded.isEmpty(), 20000);
+            child<TWebBrowser>(Form1, "WebBrowser1")->url().fileName() == QStringLiteral("Кіріспе.htm") &&
+                !loaded.isEmpty(),
+            20000);
         QApplication::clipboard()->clear();
-        Form1->WebBrowser1->view()->setFocus();
-        Form1->WebBrowser1->view()->page()->triggerAction(QWebEnginePage::SelectAll);
+        child<TWebBrowser>(Form1, "WebBrowser1")->view()->setFocus();
+        child<TWebBrowser>(Form1, "WebBrowser1")->view()->page()->triggerAction(QWebEnginePage::SelectAll);
         Form1->Copy->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text().trimmed(), QStringLiteral("copied text"), 20000);
         QCOMPARE(course.dialogs.shown.size(), 0);
@@ -480,17 +488,17 @@ private slots:
             (c == QLatin1Char('A') ? Form1->Add : Form1->Action1)->trigger();
             if (first) {
                 // What the user types and ticks survives every change of the bar.
-                Form1->Edit1->setText(QStringLiteral("typed"));
-                Form1->CheckBox1->setChecked(true);
+                child<QLineEdit>(Form1, "Edit1")->setText(QStringLiteral("typed"));
+                child<QCheckBox>(Form1, "CheckBox1")->setChecked(true);
                 first = false;
             }
         }
         QCOMPARE(editBarMode(), mode);
         if (!commands.isEmpty()) {
-            QCOMPARE(Form1->Edit1->text(), QStringLiteral("typed"));
-            QVERIFY(Form1->CheckBox1->isChecked());
+            QCOMPARE(child<QLineEdit>(Form1, "Edit1")->text(), QStringLiteral("typed"));
+            QVERIFY(child<QCheckBox>(Form1, "CheckBox1")->isChecked());
         }
-        QCOMPARE(Form1->Panel6->geometry().top(), mode == QLatin1String("hidden") ? 52 : 52 + 39);
+        QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), mode == QLatin1String("hidden") ? 52 : 52 + 39);
     }
 
     // ---- adding and deleting ----------------------------------------------------------------
@@ -539,7 +547,7 @@ private slots:
         QCOMPARE(course.dialogs.shown.size(), 0);
         QCOMPARE(course.read("it.dat"), itDat.isEmpty() ? lfTree : itDat);
         QCOMPARE(course.read("comit.bin"), comitBin);
-        QCOMPARE(Form1->Edit1->text(), QString());
+        QCOMPARE(child<QLineEdit>(Form1, "Edit1")->text(), QString());
         QCOMPARE(comboItems(), tests);
         // A topic goes in last at the top level.
         QStringList shape = kFullTree;
@@ -547,11 +555,11 @@ private slots:
             shape << "0:" + typed;
         QCOMPARE(treeShape(), shape);
         // The list's choice is untouched: no test was chosen.
-        QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-        QCOMPARE(Form1->ComboBox1->currentText(), QString());
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QString());
         QVERIFY(!Form1->DBtest->Active());
         QCOMPARE(editBarMode(), QStringLiteral("add"));
-        QCOMPARE(Form1->CheckBox1->isChecked(), ticked);
+        QCOMPARE(child<QCheckBox>(Form1, "CheckBox1")->isChecked(), ticked);
     }
 
     void addTestNameToEmptyListKeepsChoice()
@@ -562,8 +570,8 @@ private slots:
         openMainWindow();
         addThroughEditBar(QStringLiteral("Тест 1"), true);
         QCOMPARE(comboItems(), QStringList{"Тест 1"});
-        QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-        QCOMPARE(Form1->ComboBox1->currentText(), QString());
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QString());
         QVERIFY(!Form1->DBtest->Active());
         QCOMPARE(course.dialogs.shown.size(), 0);
     }
@@ -589,7 +597,7 @@ private slots:
         QCOMPARE(treeShape(), kFullTree);
         QCOMPARE(course.read("it.dat"), tree);
         QCOMPARE(course.read("comit.bin"), list);
-        QCOMPARE(Form1->Edit1->text(), typed);
+        QCOMPARE(child<QLineEdit>(Form1, "Edit1")->text(), typed);
     }
 
     // Names that "it.dat" or "comit.bin" cannot hold, or that would lead a topic's page out of
@@ -665,15 +673,15 @@ private slots:
 
         QTreeWidgetItem *edited = topic(QStringLiteral("Деректер базасы"));
         if (way == QLatin1String("edit in place")) {
-            Form1->TreeView1->setCurrentItem(edited);
-            Form1->TreeView1->editItem(edited);
-            auto *editor = Form1->TreeView1->viewport()->findChild<QLineEdit *>();
+            child<TTreeView>(Form1, "TreeView1")->setCurrentItem(edited);
+            child<TTreeView>(Form1, "TreeView1")->editItem(edited);
+            auto *editor = child<TTreeView>(Form1, "TreeView1")->viewport()->findChild<QLineEdit *>();
             QVERIFY(editor);
             editor->selectAll();
             QApplication::clipboard()->setText(text);
             editor->paste();
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!Form1->TreeView1->viewport()->findChild<QLineEdit *>());
+            QTRY_VERIFY(!child<TTreeView>(Form1, "TreeView1")->viewport()->findChild<QLineEdit *>());
             QTRY_COMPARE(course.dialogs.shown.size(), message.isEmpty() ? 0 : 1);
         } else {
             addThroughEditBar(text, way == QLatin1String("test"));
@@ -697,7 +705,7 @@ private slots:
         QCOMPARE(course.read("it.dat"), tree);
         QCOMPARE(course.read("comit.bin"), list);
         if (way != QLatin1String("edit in place"))
-            QCOMPARE(Form1->Edit1->text(), text);
+            QCOMPARE(child<QLineEdit>(Form1, "Edit1")->text(), text);
 
         // Later changes are written as usual.
         course.dialogs.shown.clear();
@@ -794,17 +802,17 @@ private slots:
         const QByteArray tree = course.read("it.dat");
         {
             // "Екі" is the chosen entry, without running the choice.
-            const QSignalBlocker block(Form1->ComboBox1);
-            Form1->ComboBox1->setCurrentIndex(3);
+            const QSignalBlocker block(child<QComboBox>(Form1, "ComboBox1"));
+            child<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(3);
         }
         deleteThroughEditBar(typed);
         QCOMPARE(course.dialogs.shown.size(), 0);
         QCOMPARE(comboItems(), left);
         QCOMPARE(course.read("comit.bin"), cp1251Lines(left));
         QCOMPARE(course.read("it.dat"), tree);
-        QCOMPARE(Form1->Edit1->text(), typed);
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Екі"));
-        QCOMPARE(Form1->ComboBox1->currentIndex(), int(left.indexOf("Екі")));
+        QCOMPARE(child<QLineEdit>(Form1, "Edit1")->text(), typed);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Екі"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), int(left.indexOf("Екі")));
     }
 
     void deleteChosenTestNameKeepsText()
@@ -813,13 +821,13 @@ private slots:
         course.createForms();
         openMainWindow();
         {
-            const QSignalBlocker block(Form1->ComboBox1);
-            Form1->ComboBox1->setCurrentIndex(1);
+            const QSignalBlocker block(child<QComboBox>(Form1, "ComboBox1"));
+            child<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(1);
         }
         deleteThroughEditBar(QStringLiteral("Тест 2"));
         QCOMPARE(comboItems(), QStringList{"Тест 1"});
-        QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
-        QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("Тест 2"));
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Тест 2"));
         QVERIFY(!Form1->DBtest->Active());
         QCOMPARE(course.dialogs.shown.size(), 0);
     }
@@ -884,14 +892,14 @@ private slots:
         course.createForms();
         openMainWindow();
         Form1->Add->trigger();
-        Form1->TreeView1->expandAll();
+        child<TTreeView>(Form1, "TreeView1")->expandAll();
         if (!selected.isEmpty())
             selectTopic(selected);
         if (focus == QLatin1String("tree")) {
             focusTree();
         } else {
-            Form1->Edit1->setFocus();
-            QTRY_VERIFY(Form1->Edit1->hasFocus());
+            child<QLineEdit>(Form1, "Edit1")->setFocus();
+            QTRY_VERIFY(child<QLineEdit>(Form1, "Edit1")->hasFocus());
         }
         const QStringList before = treeShape();
 
@@ -921,11 +929,11 @@ private slots:
         openMainWindow();
         selectTopic(QStringLiteral("Деректер базасы"));
         Form1->TreeView1DblClick();
-        const QString page = Form1->WebBrowser1->LocationURL();
+        const QString page = child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL();
         focusTree();
         Form1->Del->trigger();
         QCOMPARE(treeShape(), kFullTree.mid(0, 4));
-        QCOMPARE(Form1->WebBrowser1->LocationURL(), page);
+        QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(), page);
     }
 
     // ---- files that cannot be written -------------------------------------------------------
@@ -995,7 +1003,7 @@ private slots:
         // nothing reached "comit.bin".
         QCOMPARE(comboItems(), tests);
         QCOMPARE(treeShape(), tree);
-        QCOMPARE(Form1->Edit1->text(), edit);
+        QCOMPARE(child<QLineEdit>(Form1, "Edit1")->text(), edit);
         if (file != QLatin1String("comit.bin"))
             QCOMPARE(course.read("comit.bin"), list);
     }
