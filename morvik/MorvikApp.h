@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Course.h"  // the title and the signed-in user, for those who start the windows
+
 class QApplication;
 
 // Creates the nine windows in their fixed order (main menu, test runner, login, test editor,
