@@ -3,17 +3,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kSeparator = QStringLiteral("-");
@@ -22,42 +15,18 @@ const QString kSeparator = QStringLiteral("-");
 constexpr int kToolBarEntry = 0;
 constexpr int kMenuBarEntry = 1;
 constexpr int kFirstMenuEntry = 2;
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 }  // namespace
 
 TCustomizeDlg::TCustomizeDlg(TActionManager *manager, QWidget *owner) : QDialog(owner, Qt::Dialog), manager_(manager)
 {
-    setObjectName(QStringLiteral("CustomizeDlg"));
-    setWindowTitle(QStringLiteral("Customize"));
-    setModal(false);
-
-    Tabs = new QTabWidget(this);
-    Tabs->addTab(createBarsPage(), QStringLiteral("Toolbars"));
-    Tabs->addTab(createActionsPage(), QStringLiteral("Actions"));
-
-    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    // Every button of the design leaves autoDefault off: Return in the caption's edit ends the
+    // edit and presses no button.
+    setupUi(this);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(CloseButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs);
-    layout->addLayout(bottom);
-
-    // Return in the caption's edit ends the edit and presses no button.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-
+    connectBarsPage();
+    connectActionsPage();
     fillActions();
     Refresh();
-    resize(460, 380);
 }
 
 QString TCustomizeDlg::DisplayText(const QString &caption)
@@ -73,52 +42,8 @@ QString TCustomizeDlg::DisplayText(const QString &caption)
     return out;
 }
 
-QWidget *TCustomizeDlg::createBarsPage()
+void TCustomizeDlg::connectBarsPage()
 {
-    auto *page = new QWidget;
-    MenuBarBox = new QCheckBox(QStringLiteral("Menu Bar"), page);
-    ToolBarBox = new QCheckBox(QStringLiteral("Tool Bar"), page);
-    const QString rule = QStringLiteral("A shown bar must hold Customize, so that this dialog can be opened again.");
-    MenuBarBox->setToolTip(rule);
-    ToolBarBox->setToolTip(rule);
-    auto *bars = new QGroupBox(QStringLiteral("Bars"), page);
-    auto *barsLayout = new QHBoxLayout(bars);
-    barsLayout->addWidget(MenuBarBox);
-    barsLayout->addWidget(ToolBarBox);
-    barsLayout->addStretch(1);
-
-    BarChoice = new QComboBox(page);
-    ToolBarItems = new QListWidget(page);
-    ToolBarItems->setIconSize(QSize(16, 16));
-    MoveUpButton = new QPushButton(QStringLiteral("Move Up"), page);
-    MoveDownButton = new QPushButton(QStringLiteral("Move Down"), page);
-    RemoveButton = new QPushButton(QStringLiteral("Remove"), page);
-    SeparatorButton = new QPushButton(QStringLiteral("Insert Separator"), page);
-    ResetButton = new QPushButton(QStringLiteral("Reset"), page);
-    ResetButton->setToolTip(QStringLiteral("Restore the menu bar and the tool bar as designed"));
-    CaptionEdit = new QLineEdit(page);
-    ShowChoice = new QComboBox(page);
-    ShowChoice->addItems(
-        {QStringLiteral("Caption and Image"), QStringLiteral("Caption Only"), QStringLiteral("Image Only")});
-    auto *items = new QGroupBox(QStringLiteral("Items"), page);
-    auto *itemsLayout = new QGridLayout(items);
-    itemsLayout->addWidget(BarChoice, 0, 0);
-    itemsLayout->addWidget(ToolBarItems, 1, 0, 5, 1);
-    itemsLayout->addWidget(MoveUpButton, 1, 1);
-    itemsLayout->addWidget(MoveDownButton, 2, 1);
-    itemsLayout->addWidget(RemoveButton, 3, 1);
-    itemsLayout->addWidget(SeparatorButton, 4, 1);
-    itemsLayout->setRowStretch(5, 1);
-    itemsLayout->addWidget(ResetButton, 6, 1);
-    auto *options = new QFormLayout;
-    options->addRow(plainLabel(QStringLiteral("Caption:"), page), CaptionEdit);
-    options->addRow(plainLabel(QStringLiteral("Shows:"), page), ShowChoice);
-    itemsLayout->addLayout(options, 6, 0);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(bars);
-    layout->addWidget(items, 1);
-
     connect(MenuBarBox, &QCheckBox::clicked, this,
             [this](bool on) { apply([on](TActionManager::Layout &l) { l.menuBarVisible = on; }); });
     connect(ToolBarBox, &QCheckBox::clicked, this,
@@ -207,7 +132,6 @@ QWidget *TCustomizeDlg::createBarsPage()
     });
     connect(ResetButton, &QPushButton::clicked, this,
             [this] { apply([this](TActionManager::Layout &l) { l = manager_->DesignLayout; }); });
-    return page;
 }
 
 int TCustomizeDlg::chosenBar() const
@@ -241,31 +165,8 @@ QString TCustomizeDlg::chosenItem() const
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
-QWidget *TCustomizeDlg::createActionsPage()
+void TCustomizeDlg::connectActionsPage()
 {
-    auto *page = new QWidget;
-    CategoryList = new QListWidget(page);
-    ActionList = new QListWidget(page);
-    ActionList->setIconSize(QSize(16, 16));
-    AddToToolBarButton = new QPushButton(QStringLiteral("Add to Tool Bar"), page);
-    MenuChoice = new QComboBox(page);
-    AddToMenuButton = new QPushButton(QStringLiteral("Add to Menu"), page);
-
-    auto *layout = new QGridLayout(page);
-    layout->addWidget(plainLabel(QStringLiteral("Categories:"), page), 0, 0);
-    layout->addWidget(plainLabel(QStringLiteral("Actions:"), page), 0, 1);
-    layout->addWidget(CategoryList, 1, 0);
-    layout->addWidget(ActionList, 1, 1);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(AddToToolBarButton);
-    buttons->addStretch(1);
-    buttons->addWidget(plainLabel(QStringLiteral("Menu:"), page));
-    buttons->addWidget(MenuChoice);
-    buttons->addWidget(AddToMenuButton);
-    layout->addLayout(buttons, 2, 0, 1, 2);
-
     connect(CategoryList, &QListWidget::currentRowChanged, this, [this] {
         ActionList->clear();
         const QListWidgetItem *category = CategoryList->currentItem();
@@ -303,7 +204,6 @@ QWidget *TCustomizeDlg::createActionsPage()
             });
         }
     });
-    return page;
 }
 
 void TCustomizeDlg::fillActions()

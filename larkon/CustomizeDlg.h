@@ -1,17 +1,11 @@
 #pragma once
 
 #include "ActionManager.h"
+#include "ui_CustomizeDlg.h"
 
 #include <QDialog>
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTabWidget;
 
 // The customize dialog of the action bars. "Toolbars" shows or hides the menu bar and the
 // tool bar and lists the items of the tool bar, the menus of the menu bar or the items of a
@@ -20,7 +14,7 @@ class QTabWidget;
 // to their design. "Actions" lists the actions by category and adds the chosen one to the tool bar or to a menu. Every
 // change applies to the bars at once. A change that would leave the customize command on no
 // shown bar is not offered.
-class TCustomizeDlg : public QDialog {
+class TCustomizeDlg : public QDialog, private Ui::TCustomizeDlg {
     Q_OBJECT
 public:
     TCustomizeDlg(TActionManager *manager, QWidget *owner);
@@ -28,37 +22,13 @@ public:
     // Shows the manager's current layout.
     void Refresh();
 
-    QTabWidget *Tabs;
-    // "Toolbars"
-    QCheckBox *MenuBarBox;
-    QCheckBox *ToolBarBox;
-    // The bar whose items the list shows: the tool bar, the menu bar (its menus), then each menu.
-    QComboBox *BarChoice;
-    QListWidget *ToolBarItems;
-    QPushButton *MoveUpButton;
-    QPushButton *MoveDownButton;
-    QPushButton *RemoveButton;
-    QPushButton *ResetButton;
-    // "Insert Separator" before the chosen item, or "Remove Separator" when one stands there.
-    QPushButton *SeparatorButton;
-    // The chosen item's caption, taken when editing ends.
-    QLineEdit *CaptionEdit;
-    // "Caption and Image", "Caption Only", "Image Only".
-    QComboBox *ShowChoice;
-    // "Actions"
-    QListWidget *CategoryList;
-    QListWidget *ActionList;
-    QPushButton *AddToToolBarButton;
-    QComboBox *MenuChoice;
-    QPushButton *AddToMenuButton;
-    QPushButton *CloseButton;
-
     // An action's caption without its accelerator marks.
     static QString DisplayText(const QString &caption);
 
 private:
-    QWidget *createBarsPage();
-    QWidget *createActionsPage();
+    // The handlers of the two pages.
+    void connectBarsPage();
+    void connectActionsPage();
     void fillActions();
     void updateButtons();
     // The current layout changed by `change`; applied when the result is usable.

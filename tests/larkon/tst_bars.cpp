@@ -131,10 +131,11 @@ QListWidgetItem *listItem(QListWidget *list, const QString &text)
 // Chooses an action on the "Actions" page.
 void chooseAction(TCustomizeDlg *dlg, const QString &category, const QString &caption)
 {
-    dlg->Tabs->setCurrentIndex(1);
-    dlg->CategoryList->setCurrentItem(listItem(dlg->CategoryList, category));
-    dlg->ActionList->setCurrentItem(listItem(dlg->ActionList, caption));
-    QVERIFY(dlg->ActionList->currentItem());
+    child<QTabWidget>(dlg, "Tabs")->setCurrentIndex(1);
+    child<QListWidget>(dlg, "CategoryList")
+        ->setCurrentItem(listItem(child<QListWidget>(dlg, "CategoryList"), category));
+    child<QListWidget>(dlg, "ActionList")->setCurrentItem(listItem(child<QListWidget>(dlg, "ActionList"), caption));
+    QVERIFY(child<QListWidget>(dlg, "ActionList")->currentItem());
 }
 
 // The items of the tool bar (bar "tool bar") or of a menu (by its caption) as the user sees
@@ -179,14 +180,16 @@ QStringList barShows(const QString &bar)
 // Chooses a bar and one of its items in the customize dialog.
 void chooseItem(TCustomizeDlg *dlg, const QString &bar, const QString &item)
 {
-    dlg->Tabs->setCurrentIndex(0);
-    const int index = bar == QLatin1String("tool bar")   ? dlg->BarChoice->findText(QStringLiteral("Tool Bar"))
-                      : bar == QLatin1String("menu bar") ? dlg->BarChoice->findText(QStringLiteral("Menu Bar"))
-                                                         : dlg->BarChoice->findText(QStringLiteral("Menu: ") + bar);
+    child<QTabWidget>(dlg, "Tabs")->setCurrentIndex(0);
+    const int index = bar == QLatin1String("tool bar")
+                          ? child<QComboBox>(dlg, "BarChoice")->findText(QStringLiteral("Tool Bar"))
+                      : bar == QLatin1String("menu bar")
+                          ? child<QComboBox>(dlg, "BarChoice")->findText(QStringLiteral("Menu Bar"))
+                          : child<QComboBox>(dlg, "BarChoice")->findText(QStringLiteral("Menu: ") + bar);
     QVERIFY(index >= 0);
-    dlg->BarChoice->setCurrentIndex(index);
-    dlg->ToolBarItems->setCurrentItem(listItem(dlg->ToolBarItems, item));
-    QVERIFY(dlg->ToolBarItems->currentItem());
+    child<QComboBox>(dlg, "BarChoice")->setCurrentIndex(index);
+    child<QListWidget>(dlg, "ToolBarItems")->setCurrentItem(listItem(child<QListWidget>(dlg, "ToolBarItems"), item));
+    QVERIFY(child<QListWidget>(dlg, "ToolBarItems")->currentItem());
 }
 
 }  // namespace
@@ -236,14 +239,14 @@ private slots:
         QVERIFY(dlg);
         // "Анықтама" one place up, "Шығу" off the tool bar, "Программа туралы" into "Меню",
         // the tool bar hidden.
-        dlg->ToolBarItems->setCurrentRow(9);
-        click(dlg->MoveUpButton);
-        dlg->ToolBarItems->setCurrentRow(12);
-        click(dlg->RemoveButton);
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(9);
+        click(child<QPushButton>(dlg, "MoveUpButton"));
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(12);
+        click(child<QPushButton>(dlg, "RemoveButton"));
         chooseAction(dlg, QStringLiteral("Медет"), QStringLiteral("Программа туралы"));
-        dlg->MenuChoice->setCurrentIndex(0);
-        click(dlg->AddToMenuButton);
-        click(dlg->ToolBarBox);
+        child<QComboBox>(dlg, "MenuChoice")->setCurrentIndex(0);
+        click(child<QPushButton>(dlg, "AddToMenuButton"));
+        click(child<QCheckBox>(dlg, "ToolBarBox"));
         Form1->Print->trigger();
         Form1->Print->trigger();
 
@@ -472,9 +475,9 @@ private slots:
         QVERIFY(!dlg->isModal());
         QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Customize"));
-        QCOMPARE(dlg->Tabs->tabText(0), QStringLiteral("Toolbars"));
-        QCOMPARE(dlg->Tabs->tabText(1), QStringLiteral("Actions"));
-        QCOMPARE(dlg->CategoryList->count(), 4);
+        QCOMPARE(child<QTabWidget>(dlg, "Tabs")->tabText(0), QStringLiteral("Toolbars"));
+        QCOMPARE(child<QTabWidget>(dlg, "Tabs")->tabText(1), QStringLiteral("Actions"));
+        QCOMPARE(child<QListWidget>(dlg, "CategoryList")->count(), 4);
         // A second trigger brings back the same dialog.
         Form1->CustomizeActionBars1->trigger();
         QCOMPARE(Form1->CustomizeDialog(), dlg);
@@ -487,42 +490,42 @@ private slots:
         course.createForms();
         TCustomizeDlg *dlg = openCustomize();
         QStringList expected = kDesignToolBar;
-        QCOMPARE(dlg->ToolBarItems->count(), 13);
+        QCOMPARE(child<QListWidget>(dlg, "ToolBarItems")->count(), 13);
 
         // At the top nothing moves up; at the bottom nothing moves down.
-        dlg->ToolBarItems->setCurrentRow(0);
-        QVERIFY(!dlg->MoveUpButton->isEnabled());
-        QVERIFY(dlg->MoveDownButton->isEnabled());
-        click(dlg->MoveDownButton);
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(0);
+        QVERIFY(!child<QPushButton>(dlg, "MoveUpButton")->isEnabled());
+        QVERIFY(child<QPushButton>(dlg, "MoveDownButton")->isEnabled());
+        click(child<QPushButton>(dlg, "MoveDownButton"));
         expected.move(0, 1);
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
-        QCOMPARE(dlg->ToolBarItems->currentRow(), 1);
+        QCOMPARE(child<QListWidget>(dlg, "ToolBarItems")->currentRow(), 1);
 
-        dlg->ToolBarItems->setCurrentRow(12);
-        QVERIFY(!dlg->MoveDownButton->isEnabled());
-        click(dlg->MoveUpButton);
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(12);
+        QVERIFY(!child<QPushButton>(dlg, "MoveDownButton")->isEnabled());
+        click(child<QPushButton>(dlg, "MoveUpButton"));
         expected.move(12, 11);
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
 
         // A separator goes like any item.
-        dlg->ToolBarItems->setCurrentRow(2);
-        QCOMPARE(dlg->ToolBarItems->currentItem()->text(), QStringLiteral("Separator"));
-        click(dlg->RemoveButton);
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(2);
+        QCOMPARE(child<QListWidget>(dlg, "ToolBarItems")->currentItem()->text(), QStringLiteral("Separator"));
+        click(child<QPushButton>(dlg, "RemoveButton"));
         expected.removeAt(2);
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
-        QCOMPARE(dlg->ToolBarItems->count(), 12);
+        QCOMPARE(child<QListWidget>(dlg, "ToolBarItems")->count(), 12);
 
         // Removing the last item leaves the new last one chosen.
-        dlg->ToolBarItems->setCurrentRow(11);
-        click(dlg->RemoveButton);
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(11);
+        click(child<QPushButton>(dlg, "RemoveButton"));
         expected.removeAt(11);
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), expected);
-        QCOMPARE(dlg->ToolBarItems->currentRow(), 10);
+        QCOMPARE(child<QListWidget>(dlg, "ToolBarItems")->currentRow(), 10);
         QCOMPARE(menuBarShows(), kDesignMenus);
 
-        click(dlg->ResetButton);
+        click(child<QPushButton>(dlg, "ResetButton"));
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
-        QVERIFY(!dlg->ResetButton->isEnabled());
+        QVERIFY(!child<QPushButton>(dlg, "ResetButton")->isEnabled());
     }
 
     void addActionsToBars()
@@ -532,33 +535,33 @@ private slots:
         TCustomizeDlg *dlg = openCustomize();
         // An action on the tool bar already is not added again.
         chooseAction(dlg, QStringLiteral("Мәзір"), QStringLiteral("Шығу"));
-        QVERIFY(!dlg->AddToToolBarButton->isEnabled());
+        QVERIFY(!child<QPushButton>(dlg, "AddToToolBarButton")->isEnabled());
 
         chooseAction(dlg, QStringLiteral("Tools"), QStringLiteral("Customize"));
-        QVERIFY(dlg->AddToToolBarButton->isEnabled());
-        click(dlg->AddToToolBarButton);
+        QVERIFY(child<QPushButton>(dlg, "AddToToolBarButton")->isEnabled());
+        click(child<QPushButton>(dlg, "AddToToolBarButton"));
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()),
                  kDesignToolBar + QStringList{"&Customize"});
-        QVERIFY(!dlg->AddToToolBarButton->isEnabled());
-        QCOMPARE(dlg->ToolBarItems->currentItem()->text(), QStringLiteral("Customize"));
+        QVERIFY(!child<QPushButton>(dlg, "AddToToolBarButton")->isEnabled());
+        QCOMPARE(child<QListWidget>(dlg, "ToolBarItems")->currentItem()->text(), QStringLiteral("Customize"));
 
         // Into the menu "Көмек"; a menu holding the action already is not offered.
         chooseAction(dlg, QStringLiteral("Өзгеру"), QStringLiteral("Көшіру"));
-        dlg->MenuChoice->setCurrentIndex(1);
-        QCOMPARE(dlg->MenuChoice->currentText(), QStringLiteral("Өзгеру"));
-        QVERIFY(!dlg->AddToMenuButton->isEnabled());
-        dlg->MenuChoice->setCurrentIndex(3);
-        QVERIFY(dlg->AddToMenuButton->isEnabled());
-        click(dlg->AddToMenuButton);
+        child<QComboBox>(dlg, "MenuChoice")->setCurrentIndex(1);
+        QCOMPARE(child<QComboBox>(dlg, "MenuChoice")->currentText(), QStringLiteral("Өзгеру"));
+        QVERIFY(!child<QPushButton>(dlg, "AddToMenuButton")->isEnabled());
+        child<QComboBox>(dlg, "MenuChoice")->setCurrentIndex(3);
+        QVERIFY(child<QPushButton>(dlg, "AddToMenuButton")->isEnabled());
+        click(child<QPushButton>(dlg, "AddToMenuButton"));
         QStringList menus = kDesignMenus;
         menus[3] += QStringLiteral(", Көшіру");
         QCOMPARE(menuBarShows(), menus);
-        QVERIFY(!dlg->AddToMenuButton->isEnabled());
+        QVERIFY(!child<QPushButton>(dlg, "AddToMenuButton")->isEnabled());
         // The item added runs its command like the others.
         QMenu *help = child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions().at(3)->menu();
         QCOMPARE(help->actions().last(), Form1->Copy);
 
-        click(dlg->ResetButton);
+        click(child<QPushButton>(dlg, "ResetButton"));
         QCOMPARE(menuBarShows(), kDesignMenus);
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
     }
@@ -649,26 +652,26 @@ private slots:
         chooseItem(dlg, bar, item);
 
         if (change == QLatin1String("remove")) {
-            click(dlg->RemoveButton);
+            click(child<QPushButton>(dlg, "RemoveButton"));
         } else if (change == QLatin1String("move up")) {
-            click(dlg->MoveUpButton);
+            click(child<QPushButton>(dlg, "MoveUpButton"));
         } else if (change == QLatin1String("move down")) {
-            click(dlg->MoveDownButton);
+            click(child<QPushButton>(dlg, "MoveDownButton"));
         } else if (change.endsWith(QLatin1String("separator"))) {
-            QCOMPARE(dlg->SeparatorButton->text(), change.startsWith(QLatin1String("insert"))
-                                                       ? QStringLiteral("Insert Separator")
-                                                       : QStringLiteral("Remove Separator"));
-            click(dlg->SeparatorButton);
+            QCOMPARE(child<QPushButton>(dlg, "SeparatorButton")->text(), change.startsWith(QLatin1String("insert"))
+                                                                             ? QStringLiteral("Insert Separator")
+                                                                             : QStringLiteral("Remove Separator"));
+            click(child<QPushButton>(dlg, "SeparatorButton"));
         } else if (change.startsWith(QLatin1String("caption ")) && change != QLatin1String("caption only")) {
-            QCOMPARE(dlg->CaptionEdit->text(), item);
-            dlg->CaptionEdit->selectAll();
-            dlg->CaptionEdit->insert(change.mid(8));
-            QTest::keyClick(dlg->CaptionEdit, Qt::Key_Return);
+            QCOMPARE(child<QLineEdit>(dlg, "CaptionEdit")->text(), item);
+            child<QLineEdit>(dlg, "CaptionEdit")->selectAll();
+            child<QLineEdit>(dlg, "CaptionEdit")->insert(change.mid(8));
+            QTest::keyClick(child<QLineEdit>(dlg, "CaptionEdit"), Qt::Key_Return);
         } else {
-            QCOMPARE(dlg->ShowChoice->currentText(), QStringLiteral("Caption and Image"));
-            QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+            QCOMPARE(child<QComboBox>(dlg, "ShowChoice")->currentText(), QStringLiteral("Caption and Image"));
+            QTest::keyClick(child<QComboBox>(dlg, "ShowChoice"), Qt::Key_Down);
             if (change == QLatin1String("image only"))
-                QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+                QTest::keyClick(child<QComboBox>(dlg, "ShowChoice"), Qt::Key_Down);
         }
 
         QCOMPARE(barShows(bar), shows);
@@ -676,7 +679,7 @@ private slots:
             QCOMPARE(menuBarShows(), otherBar);
         else
             QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), otherBar);
-        QVERIFY(dlg->ResetButton->isEnabled());
+        QVERIFY(child<QPushButton>(dlg, "ResetButton")->isEnabled());
 
         // The layout goes through "toolbar.dat" to the next start.
         endNormally();
@@ -687,7 +690,7 @@ private slots:
 
         // "Reset" brings back the design.
         dlg = openCustomize();
-        click(dlg->ResetButton);
+        click(child<QPushButton>(dlg, "ResetButton"));
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
         QCOMPARE(menuBarShows(), kDesignMenus);
     }
@@ -701,12 +704,12 @@ private slots:
         Form3->Image1Click();
         TCustomizeDlg *dlg = openCustomize();
         chooseItem(dlg, QStringLiteral("tool bar"), QStringLiteral("Қосу"));
-        dlg->CaptionEdit->selectAll();
-        dlg->CaptionEdit->insert(QStringLiteral("Бөлім"));
-        QTest::keyClick(dlg->CaptionEdit, Qt::Key_Return);
+        child<QLineEdit>(dlg, "CaptionEdit")->selectAll();
+        child<QLineEdit>(dlg, "CaptionEdit")->insert(QStringLiteral("Бөлім"));
+        QTest::keyClick(child<QLineEdit>(dlg, "CaptionEdit"), Qt::Key_Return);
         chooseItem(dlg, QStringLiteral("Өзгеру"), QStringLiteral("Көшіру"));
-        QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
-        QTest::keyClick(dlg->ShowChoice, Qt::Key_Down);
+        QTest::keyClick(child<QComboBox>(dlg, "ShowChoice"), Qt::Key_Down);
+        QTest::keyClick(child<QComboBox>(dlg, "ShowChoice"), Qt::Key_Down);
 
         for (QAction *m : child<QMenuBar>(Form1, "ActionMainMenuBar1")->actions())
             QVERIFY2(m->menu()->toolTipsVisible(), qPrintable(m->text()));
@@ -766,36 +769,36 @@ private slots:
         course.createForms();
         Form3->Image1Click();
         TCustomizeDlg *dlg = openCustomize();
-        QVERIFY(dlg->MenuBarBox->isChecked() && dlg->ToolBarBox->isChecked());
+        QVERIFY(child<QCheckBox>(dlg, "MenuBarBox")->isChecked() && child<QCheckBox>(dlg, "ToolBarBox")->isChecked());
         // The menu bar holds the only way to this dialog: it stays while the tool bar lacks it.
-        QVERIFY(!dlg->MenuBarBox->isEnabled());
-        QVERIFY(dlg->ToolBarBox->isEnabled());
+        QVERIFY(!child<QCheckBox>(dlg, "MenuBarBox")->isEnabled());
+        QVERIFY(child<QCheckBox>(dlg, "ToolBarBox")->isEnabled());
 
-        click(dlg->ToolBarBox);
+        click(child<QCheckBox>(dlg, "ToolBarBox"));
         QVERIFY(child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
         QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 26);
 
-        click(dlg->ToolBarBox);
+        click(child<QCheckBox>(dlg, "ToolBarBox"));
         chooseAction(dlg, QStringLiteral("Tools"), QStringLiteral("Customize"));
-        click(dlg->AddToToolBarButton);
-        QVERIFY(dlg->MenuBarBox->isEnabled());
-        click(dlg->MenuBarBox);
+        click(child<QPushButton>(dlg, "AddToToolBarButton"));
+        QVERIFY(child<QCheckBox>(dlg, "MenuBarBox")->isEnabled());
+        click(child<QCheckBox>(dlg, "MenuBarBox"));
         QVERIFY(child<QMenuBar>(Form1, "ActionMainMenuBar1")->isHidden());
         QVERIFY(!child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
         QCOMPARE(child<QToolBar>(Form1, "ActionToolBar1")->geometry().top(), 0);
         QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 26);
         // Now the tool bar carries the dialog: it stays, and its customize item cannot go.
-        QVERIFY(!dlg->ToolBarBox->isEnabled());
-        dlg->ToolBarItems->setCurrentRow(dlg->ToolBarItems->count() - 1);
-        QVERIFY(!dlg->RemoveButton->isEnabled());
-        dlg->ToolBarItems->setCurrentRow(0);
-        QVERIFY(dlg->RemoveButton->isEnabled());
+        QVERIFY(!child<QCheckBox>(dlg, "ToolBarBox")->isEnabled());
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(child<QListWidget>(dlg, "ToolBarItems")->count() - 1);
+        QVERIFY(!child<QPushButton>(dlg, "RemoveButton")->isEnabled());
+        child<QListWidget>(dlg, "ToolBarItems")->setCurrentRow(0);
+        QVERIFY(child<QPushButton>(dlg, "RemoveButton")->isEnabled());
 
-        click(dlg->ResetButton);
+        click(child<QPushButton>(dlg, "ResetButton"));
         QVERIFY(!child<QMenuBar>(Form1, "ActionMainMenuBar1")->isHidden());
         QVERIFY(!child<QToolBar>(Form1, "ActionToolBar1")->isHidden());
         QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 52);
-        QVERIFY(dlg->MenuBarBox->isChecked() && dlg->ToolBarBox->isChecked());
+        QVERIFY(child<QCheckBox>(dlg, "MenuBarBox")->isChecked() && child<QCheckBox>(dlg, "ToolBarBox")->isChecked());
     }
 };
 
