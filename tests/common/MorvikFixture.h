@@ -8,9 +8,8 @@
 #include "Course.h"
 #include "Dialogs.h"
 #include "MorvikApp.h"
+#include "RawDb.h"
 #include "TempDir.h"
-
-#include <sqlite3.h>
 
 #include <QFile>
 #include <QStringList>
@@ -21,10 +20,7 @@ public:
     // Makes "db.mdb" with the program's tables (unless withSchema is false) and runs `sql`.
     explicit MorvikCourse(const QString &sql = QString(), bool withSchema = true)
     {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(dir.file(QStringLiteral("db.mdb"))).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(db);
+        RawDb(path(QStringLiteral("db.mdb")), RawDb::Create);
         if (withSchema) {
             QFile schema(QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql"));
             if (!schema.open(QIODevice::ReadOnly))
@@ -39,39 +35,10 @@ public:
     QString path(const QString &name) const { return dir.file(name); }
 
     // Runs SQL on "db.mdb" behind the program's back.
-    void exec(const QString &sql) const
-    {
-        sqlite3 *db = open();
-        char *err = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(err);
-            sqlite3_free(err);
-            sqlite3_close(db);
-            qFatal("%s", qPrintable(msg));
-        }
-        sqlite3_close(db);
-    }
+    void exec(const QString &sql) const { RawDb(path(QStringLiteral("db.mdb"))).exec(sql); }
 
     // The rows of a select, each row's columns joined by "|" (NULL as "<null>").
-    QStringList rows(const QString &sql) const
-    {
-        sqlite3 *db = open();
-        sqlite3_stmt *st = nullptr;
-        QStringList out;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QStringList cols;
-                for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                    cols << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
-                }
-                out << cols.join(QLatin1Char('|'));
-            }
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return RawDb(path(QStringLiteral("db.mdb"))).rows(sql); }
 
     // Builds the nine windows as the program's start-up does.
     void createForms() const
@@ -81,15 +48,6 @@ public:
     }
 
     TempCourseDir dir;
-
-private:
-    sqlite3 *open() const
-    {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(dir.file(QStringLiteral("db.mdb"))).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr);
-        return db;
-    }
 };
 
 // Signs `login` in as the login window does; every window follows the sign-in.

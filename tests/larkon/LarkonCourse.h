@@ -4,8 +4,8 @@
 // picture, the topic tree file, the test list, the start page and "Ado.mdb" encrypted with
 // a key, and the three windows built on it as the program's start-up builds them.
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#define SQLITE_HAS_CODEC 1  // the raw helper on SQLCipher, with its key
+#include "RawDb.h"
 
 #include "Dialogs.h"
 #include "LarkonApp.h"
@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QImage>
 #include <QtTest>
+
+#include <memory>
 
 class LarkonCourse {
 public:
@@ -83,48 +85,19 @@ public:
     {
         closeDatabase();
         QFile::remove(path(QStringLiteral("Ado.mdb")));
-        sqlite3 *db = connection(key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        const char *sql =
-            "CREATE TABLE \"Тест 1\" (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
-            "INSERT INTO \"Тест 1\" VALUES ('Q', 'a1', 'a2', 'a3', 'a4', 'a5', 'A');"
-            "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);"
-            "INSERT INTO Oc VALUES (1, 2, 3);";
-        char *err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(err);
-            sqlite3_free(err);
-            closeDatabase();
-            qFatal("%s", qPrintable(msg));
-        }
+        connection(key, RawDb::Create)
+            .exec(QStringLiteral("CREATE TABLE \"Тест 1\" (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, "
+                                 "Otv5 TEXT, prav TEXT);"
+                                 "INSERT INTO \"Тест 1\" VALUES ('Q', 'a1', 'a2', 'a3', 'a4', 'a5', 'A');"
+                                 "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);"
+                                 "INSERT INTO Oc VALUES (1, 2, 3);"));
     }
 
     // Runs one statement on "Ado.mdb" (made with the default key), with its "?" parameters
     // bound in order; an invalid QVariant binds Null.
     void execSql(const QString &sql, const QVariantList &params = {})
     {
-        sqlite3 *db = connection(defaultKey(), SQLITE_OPEN_READWRITE);
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr);
-        for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i) {
-            const QVariant &v = params[i];
-            if (!v.isValid() || v.isNull()) {
-                rc = sqlite3_bind_null(st, i + 1);
-            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-            } else {
-                const QByteArray value = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            }
-        }
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(st);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            qFatal("%s: %s", qPrintable(sql), qPrintable(msg));
+        connection(defaultKey(), RawDb::ReadWrite).exec(sql, params);
     }
 
     // A test table: each row Vopros, Otv1 ... Otv5 and prav (an invalid QVariant is Null).
@@ -161,26 +134,21 @@ public:
 private:
     // The fixture's connection to "Ado.mdb", keyed with `key`: deriving the key from the
     // password is the costly step, so it is done once per connection, not per statement.
-    sqlite3 *connection(const QString &key, int flags)
+    RawDb &connection(const QString &key, RawDb::Mode mode)
     {
-        if (db_ && dbKey_ == key)
-            return db_;
-        closeDatabase();
-        if (sqlite3_open_v2(QFile::encodeName(path(QStringLiteral("Ado.mdb"))).constData(), &db_, flags, nullptr) !=
-            SQLITE_OK)
-            qFatal("cannot open Ado.mdb: %s", sqlite3_errmsg(db_));
-        const QByteArray k = key.toUtf8();
-        sqlite3_key(db_, k.constData(), int(k.size()));
-        dbKey_ = key;
-        return db_;
+        if (!db_ || dbKey_ != key) {
+            closeDatabase();
+            db_ = std::make_unique<RawDb>(path(QStringLiteral("Ado.mdb")), mode, key);
+            dbKey_ = key;
+        }
+        return *db_;
     }
     void closeDatabase()
     {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        db_.reset();
         dbKey_.clear();
     }
 
-    sqlite3 *db_ = nullptr;
+    std::unique_ptr<RawDb> db_;
     QString dbKey_;
 };

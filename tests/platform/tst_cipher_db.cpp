@@ -5,9 +5,9 @@
 #include "TempDir.h"
 
 #ifndef SQLITE_HAS_CODEC
-#define SQLITE_HAS_CODEC 1  // declares sqlite3_key
+#define SQLITE_HAS_CODEC 1  // the raw helper on SQLCipher, with its key
 #endif
-#include <sqlcipher/sqlite3.h>
+#include "RawDb.h"
 
 #include <QFile>
 #include <QtTest>
@@ -26,20 +26,15 @@ QString connectionString(const QString &key)
 
 void makeEncrypted(const QString &file, const QString &key)
 {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-             SQLITE_OK);
-    const QByteArray k = key.toUtf8();
-    QCOMPARE(sqlite3_key(db, k.constData(), int(k.size())), SQLITE_OK);
+    RawDb db(file, RawDb::Create, key);
     const char *sql =
         "CREATE TABLE test1 (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
         "INSERT INTO test1 VALUES ('Вопрос 1', 'а', 'б', 'в', 'г', 'д', 'A'), ('Вопрос 2', '1', '2', '3', '4', '5', "
         "'C');"
         "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);"
         "INSERT INTO Oc VALUES (2, 3, 4);";
-    char *err = nullptr;
-    QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK, err);
-    sqlite3_close(db);
+    const QString error = db.run(QString::fromUtf8(sql));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 }  // namespace

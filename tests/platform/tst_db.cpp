@@ -1,10 +1,9 @@
 // The data set layer over real SQLite files: connection, queries and parameters, reading,
 // navigation, filter and locate, table names, and write-back under optimistic locking.
-#include "ErrorOf.h"
 #include "Db.h"
+#include "ErrorOf.h"
+#include "RawDb.h"
 #include "TempDir.h"
-
-#include <sqlite3.h>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -24,36 +23,17 @@ const QString kRowMissing =
 // Runs statements on a file with the engine's own calls (creating the file).
 void rawExec(const QString &file, const QStringList &statements)
 {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-             SQLITE_OK);
+    RawDb db(file, RawDb::Create);
     for (const QString &sql : statements) {
-        char *err = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-        QVERIFY2(rc == SQLITE_OK, err);
+        const QString error = db.run(sql);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    sqlite3_close(db);
 }
 
 // The rows of a select, each as its values joined by "|" (NULL as "<null>").
 QStringList rawRows(const QString &file, const QString &sql)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-    QStringList rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList values;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-            values << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
+    return RawDb(file, RawDb::ReadOnly).rows(sql);
 }
 
 // The values of one column over all rows, walked with First/Next.
@@ -204,13 +184,11 @@ private slots:
     {
         std::atomic<bool> locked{false};
         std::thread writer([&] {
-            sqlite3 *db = nullptr;
-            sqlite3_open_v2(file_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO Тесты VALUES ('w', 1)", nullptr, nullptr, nullptr);
+            RawDb db(file_);
+            db.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Тесты VALUES ('w', 1)"));
             locked = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            db.run(QStringLiteral("COMMIT"));
         });
         while (!locked)
             std::this_thread::yield();
@@ -1299,13 +1277,12 @@ private slots:
     // and a commit it turns down, which leaves the transaction to be undone by its scope.
     void transactionErrors()
     {
-        sqlite3 *writer = nullptr;
-        sqlite3_open_v2(file_.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        conn_->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));  // refused at once, not after a wait
-        QCOMPARE(errorOf([&] { TTransaction txn(conn_.get()); }), QStringLiteral("database is locked"));
-        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(writer);
+        {
+            RawDb writer(file_);
+            writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            conn_->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));  // refused at once, not after a wait
+            QCOMPARE(errorOf([&] { TTransaction txn(conn_.get()); }), QStringLiteral("database is locked"));
+        }
 
         rawExec(file_, {QStringLiteral("CREATE TABLE Группы (Имя TEXT PRIMARY KEY)"),
                         QStringLiteral("CREATE TABLE Члены (Логин TEXT, Группа TEXT REFERENCES Группы(Имя) "
