@@ -213,9 +213,8 @@ void TestMaterials::sectionOfTheButtonThatIsDown()
     ScriptedDialogs dialogs;
     MorvikCourse course(kMaterials);
     course.createForms();
-    signInAs(login);
+    signInAs(login);  // shows the edit group to the privileged account only
     const bool privileged = login == QLatin1String("Vardo");
-    Form7->sGroupBox1->setVisible(privileged);  // as the sign-in leaves it
 
     openSection(section);
     QCOMPARE(Form7->windowTitle(), caption);
