@@ -3,10 +3,9 @@
 #include "Db.h"
 #include "DbControls.h"
 #include "Dialogs.h"
+#include "RawDb.h"
 #include "TempDir.h"
 #include "TestMain.h"
-
-#include <sqlite3.h>
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -22,11 +21,7 @@ public:
           query(nullptr, QStringLiteral("ADOQuery1")),
           source(nullptr, QStringLiteral("DataSource1"), &query)
     {
-        sqlite3 *db = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        char *err = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
-            qFatal("%s", err);
-        sqlite3_close(db);
+        RawDb(file(), RawDb::Create).exec(sql);
         conn.ConnectionString =
             QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db.mdb;Persist Security Info=False");
         conn.Open();
@@ -36,31 +31,9 @@ public:
     }
 
     // The rows of a select straight from the file, columns joined by "|".
-    QStringList rows(const QString &sql) const
-    {
-        sqlite3 *db = open(SQLITE_OPEN_READONLY);
-        sqlite3_stmt *st = nullptr;
-        QStringList out;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            QStringList cols;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                cols << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
-            }
-            out << cols.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return RawDb(file(), RawDb::ReadOnly).rows(sql); }
 
-    void exec(const QString &sql) const
-    {
-        sqlite3 *db = open(SQLITE_OPEN_READWRITE);
-        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    void exec(const QString &sql) const { RawDb(file()).exec(sql); }
 
     TempCourseDir dir;
     TADOConnection conn;
@@ -68,12 +41,7 @@ public:
     TDataSource source;
 
 private:
-    sqlite3 *open(int flags) const
-    {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(dir.file(QStringLiteral("db.mdb"))).constData(), &db, flags, nullptr);
-        return db;
-    }
+    QString file() const { return dir.file(QStringLiteral("db.mdb")); }
 };
 
 const QString kResults = QStringLiteral(
