@@ -16,14 +16,15 @@ sqlite3 *openHandle(TADOConnection *connection)
 }  // namespace
 
 TTransaction::TTransaction(TADOConnection *connection)
-    : db_(openHandle(connection)), nested_(!sqlite3_get_autocommit(db_))
+    : connection_(connection), db_(openHandle(connection)), nested_(!sqlite3_get_autocommit(db_))
 {
     run(nested_ ? "SAVEPOINT platform_transaction" : "BEGIN IMMEDIATE");
 }
 
 TTransaction::~TTransaction()
 {
-    if (done_)
+    // Closing the connection has already undone the transaction.
+    if (done_ || !begunHere())
         return;
     // Undoing cannot fail in a way the caller could act on; an engine that has already
     // rolled the transaction back (after a full disk, say) refuses these harmlessly.
@@ -37,8 +38,15 @@ TTransaction::~TTransaction()
 
 void TTransaction::Commit()
 {
+    if (!begunHere())
+        throw PlatformError(QStringLiteral("cannot commit - no transaction is active"));
     run(nested_ ? "RELEASE platform_transaction" : "COMMIT");
     done_ = true;
+}
+
+bool TTransaction::begunHere() const
+{
+    return connection_->handle() == db_;
 }
 
 void TTransaction::run(const char *sql)

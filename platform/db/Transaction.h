@@ -13,6 +13,7 @@ struct sqlite3;
 // opened inside see its rows. Going out of scope without Commit undoes it (back to the
 // savepoint when nested). An engine error, at the start or at Commit, raises PlatformError
 // with the engine's message; a Commit that fails leaves the transaction open, to be undone.
+// Closing the connection undoes an open transaction; a Commit after that raises.
 class TTransaction {
 public:
     explicit TTransaction(TADOConnection *connection);
@@ -22,7 +23,11 @@ public:
     void Commit();
 
 private:
+    // Whether the connection still holds the handle the transaction began on (closing the
+    // connection ends the transaction).
+    bool begunHere() const;
     void run(const char *sql);
+    TADOConnection *connection_;
     sqlite3 *db_;
     bool nested_;
     bool done_ = false;

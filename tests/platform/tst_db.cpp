@@ -1294,6 +1294,15 @@ private slots:
             QCOMPARE(errorOf([&] { txn.Commit(); }), QStringLiteral("FOREIGN KEY constraint failed"));
         }
         QCOMPARE(rawRows(file_, QStringLiteral("select count(*) from Члены")), QStringList{"0"});
+
+        // Closing the connection ends the transaction, undone; there is nothing left to commit.
+        {
+            TTransaction txn(conn_.get());
+            conn_->Execute(QStringLiteral("INSERT INTO Члены VALUES ('petr', NULL)"));
+            conn_->Close();
+            QCOMPARE(errorOf([&] { txn.Commit(); }), QStringLiteral("cannot commit - no transaction is active"));
+        }
+        QCOMPARE(rawRows(file_, QStringLiteral("select count(*) from Члены")), QStringList{"0"});
         conn_->Execute(QStringLiteral("INSERT INTO Группы VALUES ('П-1')"));
         QCOMPARE(rawRows(file_, QStringLiteral("select * from Группы")), QStringList{"П-1"});
     }
