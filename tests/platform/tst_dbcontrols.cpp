@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "TestMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -87,6 +88,8 @@ struct GridOnScreen {
     int row() const { return grid.currentIndex().row(); }
     QString cell(int r, int c) const { return grid.model()->index(r, c).data().toString(); }
     TDBGrid grid;
+    // Checks every change the grid's model announces against what the model then reports.
+    QAbstractItemModelTester modelTester{grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 QString flags(const TDBNavigator &nav)
@@ -119,6 +122,8 @@ private slots:
     void boundControlsShowAndStoreTyping();
     void boundControlsRefuseTypingWhenTheyCannotEdit_data();
     void boundControlsRefuseTypingWhenTheyCannotEdit();
+    void typingWithoutAutomaticEdit_data();
+    void typingWithoutAutomaticEdit();
 
     void lookupKeyValue();
     void lookupDoubleClickAfterFirstClickSelected();
@@ -380,6 +385,7 @@ void TestDbControls::hiddenControlsReadRowsWhenShown()
     Fixture f(kResults, kSelectResults);
     QWidget w;
     auto *grid = new TDBGrid(&w, QStringLiteral("DBGrid1"));
+    QAbstractItemModelTester modelTester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     auto *memo = new TsDBMemo(&w, QStringLiteral("sDBMemo1"));
     auto *edit = new TsDBEdit(&w, QStringLiteral("sDBEdit1"));
     auto *nav = new TsDBNavigator(&w, QStringLiteral("sDBNavigator1"));
@@ -493,6 +499,65 @@ void TestDbControls::boundControlsRefuseTypingWhenTheyCannotEdit()
     QTest::keyClicks(&edit, QStringLiteral("5"));
     QTRY_COMPARE(edit.text(), QStringLiteral("1"));
     QCOMPARE(f.query.State(), TDataSetState::dsBrowse);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// With automatic edit off, typing into a grid cell, a memo or an edit changes nothing while
+// the row is browsed, and sets the field once the row is in edit; the table changes only at
+// Post.
+void TestDbControls::typingWithoutAutomaticEdit_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("rowInEdit");
+    QTest::addColumn<QString>("value");
+    for (const char *control : {"grid", "memo", "edit"}) {
+        QTest::addRow("%s, row browsed", control) << control << false << "1";
+        QTest::addRow("%s, row in edit", control) << control << true << "15";
+    }
+}
+
+void TestDbControls::typingWithoutAutomaticEdit()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, rowInEdit);
+    QFETCH(QString, value);
+    ScriptedDialogs dialogs;
+    Fixture f(QStringLiteral("create table Q(Вопрос text, ОтветПр text);"
+                             "insert into Q values('q', '1');"),
+              QStringLiteral("select * from Q"));
+    f.source.AutoEdit = false;
+    if (rowInEdit)
+        f.query.Edit();
+    const QString field = QStringLiteral("ОтветПр");
+    QString shown;
+    if (control == QLatin1String("grid")) {
+        GridOnScreen g(f, 0, 1);
+        g.key(Qt::Key_F2);
+        g.key(Qt::Key_End);
+        g.type(QStringLiteral("5"));
+        g.key(Qt::Key_Return);
+        shown = g.cell(0, 1);
+    } else if (control == QLatin1String("memo")) {
+        TDBMemo memo;
+        memo.Bind(&f.source, field);
+        memo.show();
+        memo.setFocus();
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, QStringLiteral("5"));
+        shown = memo.toPlainText();
+    } else {
+        TDBEdit edit;
+        edit.Bind(&f.source, field);
+        edit.show();
+        edit.setFocus();
+        edit.end(false);
+        QTest::keyClicks(&edit, QStringLiteral("5"));
+        shown = edit.text();
+    }
+    QCOMPARE(shown, value);
+    QCOMPARE(f.query.FieldValues(field).toString(), value);
+    QCOMPARE(f.query.State(), rowInEdit ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
+    QCOMPARE(f.rows(QStringLiteral("select ОтветПр from Q")), QStringList{"1"});
     QVERIFY(dialogs.shown.isEmpty());
 }
 

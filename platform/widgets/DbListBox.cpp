@@ -1,0 +1,7 @@
+#include "DbListBox.h"
+
+TDBListBox::TDBListBox(QWidget *parent, const QString &name) : QWidget(parent)
+{
+    setObjectName(name);
+    hide();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "StringList.h"
+
+#include <QWidget>
+
+// A list box that is never shown and serves as string storage.
+class TDBListBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDBListBox(QWidget *parent = nullptr, const QString &name = QString());
+    TStringList Items;
+};
