@@ -10,6 +10,7 @@
 //   bench_morvik_runner [rows ...]     default: 1000 10000 100000
 
 #include "Dialogs.h"
+#include "Course.h"
 #include "MorvikApp.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
         std::vector<double> first, firstFloor, later, laterFloor, handIn, handInFloor;
         for (int run = 0; run < runs; ++run) {
             CreateMorvikForms();  // the start-up: the set-up at creation runs here, as in the program
-            Form1->sPanel1->SetCaption(QStringLiteral("ivanov"));
+            TSession::instance().SignIn(QStringLiteral("ivanov"));
             first.push_back(timed([] { Form2->FormCreate(); }));
             firstFloor.push_back(timed([&] { floor.fresh(); }));
             for (int again = 0; again < 3; ++again) {

@@ -20,6 +20,7 @@
 
 #include "Db.h"
 #include "Dialogs.h"
+#include "Course.h"
 #include "MorvikApp.h"
 #include "Unit1.h"
 #include "Unit4.h"
@@ -206,7 +207,7 @@ int main(int argc, char **argv)
     // Current login), with the test menu and the editor on screen.
     const auto start = [] {
         CreateMorvikForms();
-        Form1->sPanel1->SetCaption(QStringLiteral("Vardo"));
+        TSession::instance().SignIn(QStringLiteral("Vardo"));
         Form8->Show();
         Form4->Show();
         QCoreApplication::processEvents();
