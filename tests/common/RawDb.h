@@ -2,9 +2,9 @@
 
 // A course database file reached with the engine's own calls, behind the programs' back: to
 // make a test's file, to change it while a window has it open, and to read what reached it.
-// An executable whose includer defines SQLITE_HAS_CODEC (the definition under which
-// SQLCipher's header declares its key calls) gets the SQLCipher build, with a key; every other
-// gets plain SQLite.
+// An executable built on SQLCipher (the build defines SQLITE_HAS_CODEC for it, the definition
+// under which SQLCipher's header declares its key calls) gets the SQLCipher build, with a key;
+// every other gets plain SQLite.
 
 #ifdef SQLITE_HAS_CODEC
 #include <sqlcipher/sqlite3.h>

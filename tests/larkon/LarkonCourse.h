@@ -4,7 +4,6 @@
 // picture, the topic tree file, the test list, the start page and "Ado.mdb" encrypted with
 // a key, and the three windows built on it as the program's start-up builds them.
 
-#define SQLITE_HAS_CODEC 1  // the raw helper on SQLCipher, with its key
 #include "RawDb.h"
 
 #include "Dialogs.h"

@@ -4,9 +4,6 @@
 #include "Db.h"
 #include "TempDir.h"
 
-#ifndef SQLITE_HAS_CODEC
-#define SQLITE_HAS_CODEC 1  // the raw helper on SQLCipher, with its key
-#endif
 #include "RawDb.h"
 
 #include <QFile>
