@@ -5,7 +5,7 @@
 // and 100,000 results. Every account has the same stored password hash (one hash, computed
 // once); the privileged account "Vardo" is the first row of the user table.
 
-#include "Password.h"
+#include "platform/core/Password.h"
 
 #include <sqlite3.h>
 

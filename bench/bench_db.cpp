@@ -16,7 +16,7 @@
 // reads the text of every value beside a floor that makes a QString of every text.
 //
 // Usage: bench_db [rows] [runs]
-#include "Db.h"
+#include "platform/db/Db.h"
 
 #include <sqlite3.h>
 

@@ -9,11 +9,11 @@
 //
 //   bench_morvik_runner [rows ...]     default: 1000 10000 100000
 
-#include "Dialogs.h"
-#include "Course.h"
-#include "MorvikApp.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "platform/widgets/Dialogs.h"
+#include "morvik/Course.h"
+#include "morvik/MorvikApp.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
 
 #include <sqlite3.h>
 

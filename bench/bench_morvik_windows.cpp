@@ -15,17 +15,17 @@
 //
 //   bench_morvik_windows [runs]     default 7 (offscreen unless QT_QPA_PLATFORM says otherwise)
 
-#include "BigCourse.h"
-#include "Figures.h"
+#include "bench/BigCourse.h"
+#include "bench/Figures.h"
 
-#include "Db.h"
-#include "Dialogs.h"
-#include "Course.h"
-#include "MorvikApp.h"
-#include "Unit1.h"
-#include "Unit4.h"
-#include "Unit6.h"
-#include "Unit8.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Dialogs.h"
+#include "morvik/Course.h"
+#include "morvik/MorvikApp.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit4.h"
+#include "morvik/Unit6.h"
+#include "morvik/Unit8.h"
 
 #include <sqlite3.h>
 

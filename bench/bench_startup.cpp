@@ -18,8 +18,8 @@
 // delay or reparent the maps). Run as root, the programs get QTWEBENGINE_DISABLE_SANDBOX=1.
 // The program paths and the demo courses are those of the build tree this was built in.
 
-#include "BigCourse.h"
-#include "Figures.h"
+#include "bench/BigCourse.h"
+#include "bench/Figures.h"
 
 #include <xcb/xcb.h>
 

@@ -11,8 +11,8 @@
 #endif
 #include <sqlcipher/sqlite3.h>
 
-#include "Error.h"
-#include "Password.h"
+#include "platform/core/Error.h"
+#include "platform/core/Password.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "ActionManager.h"
+#include "larkon/ActionManager.h"
 
-#include "Dialogs.h"
-#include "Error.h"
-#include "LarkonControls.h"
-#include "Paths.h"
-#include "TextFiles.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/core/Error.h"
+#include "larkon/LarkonControls.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextFiles.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "CustomizeDlg.h"
+#include "larkon/CustomizeDlg.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionManager.h"
+#include "larkon/ActionManager.h"
 #include "ui_CustomizeDlg.h"
 
 #include <QDialog>

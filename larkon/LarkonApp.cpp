@@ -1,11 +1,11 @@
-#include "LarkonApp.h"
+#include "larkon/LarkonApp.h"
 
-#include "ActionManager.h"
-#include "Form.h"
+#include "larkon/ActionManager.h"
+#include "platform/widgets/Form.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "larkon/Unit1.h"
+#include "larkon/Unit2.h"
+#include "larkon/Unit3.h"
 
 #include <QApplication>
 #include <QIcon>

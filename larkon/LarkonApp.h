@@ -3,7 +3,7 @@
 // The program's frame: it creates the windows, connects their events to one another and runs
 // the message loop. No window includes this module; what the windows share is in LarkonShared.
 
-#include "LarkonShared.h"
+#include "larkon/LarkonShared.h"
 
 // Creates the three windows in their order: the splash window Form3 (the main form, whose
 // closing ends the program), the main window Form1 and the about window Form2. Start-up

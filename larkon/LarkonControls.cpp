@@ -1,7 +1,7 @@
-#include "LarkonControls.h"
+#include "larkon/LarkonControls.h"
 
-#include "Error.h"
-#include "TextFiles.h"
+#include "platform/core/Error.h"
+#include "platform/core/TextFiles.h"
 
 #include <QBuffer>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "LarkonShared.h"
+#include "larkon/LarkonShared.h"
 
-#include "Fonts.h"
+#include "platform/widgets/Fonts.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "NameRules.h"
+#include "larkon/NameRules.h"
 
-#include "TextFiles.h"
+#include "platform/core/TextFiles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "TopicTreeView.h"
+#include "larkon/TopicTreeView.h"
 
-#include "Dialogs.h"
-#include "LarkonControls.h"
-#include "NameRules.h"
+#include "platform/widgets/Dialogs.h"
+#include "larkon/LarkonControls.h"
+#include "larkon/NameRules.h"
 
 #include <QApplication>
 #include <QLineEdit>

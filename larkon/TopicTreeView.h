@@ -3,7 +3,7 @@
 // The topic tree control and the topic tree file: the tree control reads and writes the file
 // through the widget-free tree of TextFiles.h, by the same rules.
 
-#include "TextFiles.h"
+#include "platform/core/TextFiles.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>

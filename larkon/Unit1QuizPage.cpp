@@ -1,10 +1,10 @@
 // The test page of the main window: choosing a test, showing its rows one at a time,
 // answering, confirming and handing in for a grade.
-#include "Unit1.h"
+#include "larkon/Unit1.h"
 
-#include "BusyCursor.h"
-#include "Db.h"
-#include "Guard.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Guard.h"
 
 #include <QComboBox>
 #include <QLabel>

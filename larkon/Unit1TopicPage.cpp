@@ -1,16 +1,16 @@
 // The topic page of the main window: the tree's images, a topic's page in the browser, the
 // browser's back, forward and copy, the edit bar, and the maintenance of the topic tree and
 // the test list with their files.
-#include "Unit1.h"
+#include "larkon/Unit1.h"
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Error.h"
-#include "Guard.h"
-#include "NameRules.h"
-#include "Paths.h"
-#include "TopicTreeView.h"
-#include "WebBrowser.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/core/Error.h"
+#include "platform/widgets/Guard.h"
+#include "larkon/NameRules.h"
+#include "platform/core/Paths.h"
+#include "larkon/TopicTreeView.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QAction>
 #include <QCheckBox>

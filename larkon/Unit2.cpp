@@ -1,6 +1,6 @@
-#include "Unit2.h"
+#include "larkon/Unit2.h"
 
-#include "LarkonShared.h"
+#include "larkon/LarkonShared.h"
 
 TForm2 *Form2 = nullptr;
 

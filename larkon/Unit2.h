@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "platform/widgets/Form.h"
 #include "ui_Unit2.h"
 
 #include <QPointer>

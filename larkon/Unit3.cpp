@@ -1,9 +1,9 @@
-#include "Unit3.h"
+#include "larkon/Unit3.h"
 
-#include "Guard.h"
-#include "LarkonControls.h"
-#include "LarkonShared.h"
-#include "Paths.h"
+#include "platform/widgets/Guard.h"
+#include "larkon/LarkonControls.h"
+#include "larkon/LarkonShared.h"
+#include "platform/core/Paths.h"
 
 #include <QPainter>
 #include <QPainterPath>

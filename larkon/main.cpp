@@ -1,8 +1,8 @@
 // larkon: the main block.
-#include "Dialogs.h"
-#include "Fonts.h"
-#include "LarkonApp.h"
-#include "LarkonShared.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Fonts.h"
+#include "larkon/LarkonApp.h"
+#include "larkon/LarkonShared.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "Course.h"
+#include "morvik/Course.h"
 
-#include "Db.h"
-#include "Fonts.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Fonts.h"
 
 #include <QPointer>
 

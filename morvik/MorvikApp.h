@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Course.h"  // the title and the signed-in user, for those who start the windows
+#include "morvik/Course.h"  // the title and the signed-in user, for those who start the windows
 
 class QApplication;
 

@@ -1,12 +1,12 @@
-#include "Unit1.h"
+#include "morvik/Unit1.h"
 
-#include "Course.h"
-#include "Guard.h"
-#include "Unit3.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "Unit8.h"
-#include "Unit9.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Guard.h"
+#include "morvik/Unit3.h"
+#include "morvik/Unit5.h"
+#include "morvik/Unit7.h"
+#include "morvik/Unit8.h"
+#include "morvik/Unit9.h"
 
 #include <QPixmap>
 

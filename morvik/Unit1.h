@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controls.h"
-#include "Db.h"
-#include "Form.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Form.h"
 
 #include <QAction>
 #include <QLabel>

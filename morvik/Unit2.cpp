@@ -1,10 +1,10 @@
-#include "Unit2.h"
+#include "morvik/Unit2.h"
 
-#include "BusyCursor.h"
-#include "Dialogs.h"
-#include "Course.h"
-#include "Guard.h"
-#include "StringList.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/Dialogs.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Guard.h"
+#include "platform/core/StringList.h"
 
 #include <QHash>
 #include <QMap>

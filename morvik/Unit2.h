@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Controls.h"
-#include "Db.h"
-#include "DbControls.h"
-#include "Form.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Form.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
-#include "Unit3.h"
+#include "morvik/Unit3.h"
 
-#include "BusyCursor.h"
-#include "Course.h"
-#include "Dialogs.h"
-#include "Guard.h"
-#include "Password.h"
+#include "platform/widgets/BusyCursor.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
+#include "platform/core/Password.h"
 
 #include <QKeyEvent>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "Unit4.h"
+#include "morvik/Unit4.h"
 
-#include "BusyCursor.h"
-#include "Course.h"
-#include "Guard.h"
+#include "platform/widgets/BusyCursor.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Guard.h"
 
 TForm4 *Form4 = nullptr;
 

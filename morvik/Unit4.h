@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Controls.h"
-#include "Db.h"
-#include "DbControls.h"
-#include "Form.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Form.h"
 
 // The test editor: one row of the question table at a time in bound fields, a navigator that
 // moves, inserts, deletes and stores rows, and a search by a piece of the question's text.

@@ -1,11 +1,11 @@
-#include "Unit5.h"
+#include "morvik/Unit5.h"
 
-#include "BusyCursor.h"
-#include "Course.h"
-#include "Dialogs.h"
-#include "Guard.h"
-#include "Password.h"
-#include "Transaction.h"
+#include "platform/widgets/BusyCursor.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
+#include "platform/core/Password.h"
+#include "platform/db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Controls.h"
-#include "Db.h"
-#include "DbControls.h"
-#include "Form.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Form.h"
 
 // User management: lists the user table (logins and groups), finds a login, adds and deletes
 // accounts and changes the password of the privileged account. The window opens for every

@@ -1,6 +1,6 @@
-#include "Unit6.h"
+#include "morvik/Unit6.h"
 
-#include "Course.h"
+#include "morvik/Course.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>

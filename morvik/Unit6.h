@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Db.h"
-#include "DbControls.h"
-#include "Form.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Form.h"
 
 // The results list: a grid over the rows of the result table that the test menu's reports
 // command selected. The grid starts read-only; the reports command lets the privileged

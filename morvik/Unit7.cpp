@@ -1,10 +1,10 @@
-#include "Unit7.h"
+#include "morvik/Unit7.h"
 
-#include "Course.h"
-#include "Dialogs.h"
-#include "Guard.h"
-#include "Paths.h"
-#include "Shell.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
+#include "platform/core/Paths.h"
+#include "platform/widgets/Shell.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

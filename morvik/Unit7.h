@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Controls.h"
-#include "Db.h"
-#include "DbControls.h"
-#include "Form.h"
-#include "MediaPlayer.h"
-#include "WebBrowser.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/MediaPlayer.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <functional>
 

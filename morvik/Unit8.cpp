@@ -1,11 +1,11 @@
-#include "Unit8.h"
+#include "morvik/Unit8.h"
 
-#include "BusyCursor.h"
-#include "Course.h"
-#include "Guard.h"
-#include "Unit2.h"
-#include "Unit4.h"
-#include "Unit6.h"
+#include "platform/widgets/BusyCursor.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Guard.h"
+#include "morvik/Unit2.h"
+#include "morvik/Unit4.h"
+#include "morvik/Unit6.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Controls.h"
-#include "Form.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Form.h"
 
 // The test menu: starts a test, lists the results and, for the privileged account, opens the
 // test editor. Its header shows a copy of the Current login taken at the last set-up.

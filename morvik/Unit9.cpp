@@ -1,4 +1,4 @@
-#include "Unit9.h"
+#include "morvik/Unit9.h"
 
 #include <QLabel>
 #include <QPixmap>

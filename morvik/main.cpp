@@ -1,5 +1,5 @@
 // morvik: the main block.
-#include "MorvikApp.h"
+#include "morvik/MorvikApp.h"
 
 #include <QApplication>
 

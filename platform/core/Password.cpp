@@ -1,5 +1,5 @@
-#include "Password.h"
-#include "Error.h"
+#include "platform/core/Password.h"
+#include "platform/core/Error.h"
 
 #include <sodium.h>
 

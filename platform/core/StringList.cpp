@@ -1,6 +1,6 @@
-#include "StringList.h"
+#include "platform/core/StringList.h"
 
-#include "Error.h"
+#include "platform/core/Error.h"
 
 namespace {
 PlatformError outOfBounds(int index)

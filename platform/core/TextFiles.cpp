@@ -1,6 +1,6 @@
-#include "TextFiles.h"
+#include "platform/core/TextFiles.h"
 
-#include "Error.h"
+#include "platform/core/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "Connection.h"
+#include "platform/db/Connection.h"
 
-#include "DbEngine.h"
+#include "platform/db/DbEngine.h"
 
-#include "Paths.h"
+#include "platform/core/Paths.h"
 
 #include <QDir>
 

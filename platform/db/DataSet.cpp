@@ -1,7 +1,7 @@
-#include "DataSet.h"
+#include "platform/db/DataSet.h"
 
-#include "RowStore.h"
-#include "VariantText.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/VariantText.h"
 
 using namespace dbengine;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connection.h"
-#include "Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Field.h"
 
 #include <QObject>
 #include <QString>

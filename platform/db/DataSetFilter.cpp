@@ -1,5 +1,5 @@
-#include "DataSet.h"
-#include "RowStore.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/RowStore.h"
 
 using namespace dbengine;
 

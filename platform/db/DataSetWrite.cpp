@@ -1,6 +1,6 @@
-#include "DataSet.h"
-#include "RowStore.h"
-#include "Transaction.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/Transaction.h"
 
 using namespace dbengine;
 

@@ -4,13 +4,13 @@
 // fields, parameters and transactions the windows use, under the names the windows know them
 // by. One header for the windows; each class has its own.
 
-#include "Connection.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Error.h"
-#include "Field.h"
-#include "Parameters.h"
-#include "Query.h"
-#include "Table.h"
-#include "Transaction.h"
-#include "VariantText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/core/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Parameters.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/VariantText.h"

@@ -1,7 +1,7 @@
-#include "DbEngine.h"
+#include "platform/db/DbEngine.h"
 
-#include "StringList.h"
-#include "VariantText.h"
+#include "platform/core/StringList.h"
+#include "platform/db/VariantText.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // SQLCipher, see CMakeLists.txt), statements, bound values, identifiers and text forms. Not
 // for use outside platform/db.
 
-#include "Error.h"
+#include "platform/core/Error.h"
 
 #ifdef PLATFORM_SQLCIPHER
 #include <sqlcipher/sqlite3.h>

@@ -1,6 +1,6 @@
-#include "Field.h"
+#include "platform/db/Field.h"
 
-#include "RowStore.h"
+#include "platform/db/RowStore.h"
 
 using namespace dbengine;
 

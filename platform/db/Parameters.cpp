@@ -1,7 +1,7 @@
-#include "Parameters.h"
+#include "platform/db/Parameters.h"
 
-#include "DataSet.h"
-#include "DbEngine.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbEngine.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Query.h"
+#include "platform/db/Query.h"
 
-#include "DbEngine.h"
+#include "platform/db/DbEngine.h"
 
 #include <QRegularExpression>
 

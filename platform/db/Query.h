@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataSet.h"
-#include "Parameters.h"
-#include "StringList.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Parameters.h"
+#include "platform/core/StringList.h"
 
 // A query: SQL lines joined by CR LF (each line followed by CR LF); a change of the SQL
 // closes the query and finds the parameters in the new text.

@@ -1,6 +1,6 @@
-#include "RowStore.h"
+#include "platform/db/RowStore.h"
 
-#include "VariantText.h"
+#include "platform/db/VariantText.h"
 
 using namespace dbengine;
 

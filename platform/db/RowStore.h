@@ -12,8 +12,8 @@
 // reopen theirs after every command) takes each text it had made again, without copying or
 // converting it, when the same value stands at the same place.
 
-#include "DataSet.h"
-#include "DbEngine.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbEngine.h"
 
 #include <QByteArray>
 #include <QString>

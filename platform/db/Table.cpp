@@ -1,6 +1,6 @@
-#include "Table.h"
+#include "platform/db/Table.h"
 
-#include "DbEngine.h"
+#include "platform/db/DbEngine.h"
 
 using namespace dbengine;
 

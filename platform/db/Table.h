@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSet.h"
+#include "platform/db/DataSet.h"
 
 // A table by name. The name reaches SQL quoted as an identifier; it cannot change while
 // the table is open ("Cannot perform this operation on an open dataset").

@@ -1,7 +1,7 @@
-#include "Transaction.h"
+#include "platform/db/Transaction.h"
 
-#include "Connection.h"
-#include "DbEngine.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbEngine.h"
 
 using namespace dbengine;
 

@@ -1,6 +1,6 @@
-#include "VariantText.h"
+#include "platform/db/VariantText.h"
 
-#include "DbEngine.h"
+#include "platform/db/DbEngine.h"
 
 using namespace dbengine;
 

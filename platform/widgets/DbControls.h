@@ -5,12 +5,12 @@
 // data set read rows it has not read yet (see TDataSet::Open): it shows them once it is shown.
 // The lookup list reads its rows when bound or reread, shown or not.
 
-#include "Controls.h"
-#include "DbEdit.h"
-#include "DbGrid.h"
-#include "DbListBox.h"
-#include "DbLookupListBox.h"
-#include "DbMemo.h"
-#include "DbNavigator.h"
-#include "FieldBinding.h"
-#include "StringList.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbListBox.h"
+#include "platform/widgets/DbLookupListBox.h"
+#include "platform/widgets/DbMemo.h"
+#include "platform/widgets/DbNavigator.h"
+#include "platform/widgets/FieldBinding.h"
+#include "platform/core/StringList.h"

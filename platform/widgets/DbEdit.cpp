@@ -1,4 +1,4 @@
-#include "DbEdit.h"
+#include "platform/widgets/DbEdit.h"
 
 TDBEdit::TDBEdit(QWidget *parent, const QString &name)
     : QLineEdit(parent),

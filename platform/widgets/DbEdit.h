@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
-#include "FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 
 class TDataSource;
 

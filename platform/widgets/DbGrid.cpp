@@ -1,8 +1,8 @@
-#include "DbGrid.h"
+#include "platform/widgets/DbGrid.h"
 
-#include "Db.h"
-#include "Dialogs.h"
-#include "Guard.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 
 #include <QTableView>
 

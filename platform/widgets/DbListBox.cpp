@@ -1,4 +1,4 @@
-#include "DbListBox.h"
+#include "platform/widgets/DbListBox.h"
 
 TDBListBox::TDBListBox(QWidget *parent, const QString &name) : QWidget(parent)
 {

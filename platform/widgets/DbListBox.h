@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StringList.h"
+#include "platform/core/StringList.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "DbLookupListBox.h"
+#include "platform/widgets/DbLookupListBox.h"
 
-#include "Db.h"
-#include "Guard.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Guard.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "DbMemo.h"
+#include "platform/widgets/DbMemo.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "DbNavigator.h"
+#include "platform/widgets/DbNavigator.h"
 
-#include "Db.h"
-#include "Dialogs.h"
-#include "FieldBinding.h"
-#include "Guard.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/Guard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

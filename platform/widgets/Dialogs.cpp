@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
-#include "BusyCursor.h"
+#include "platform/widgets/BusyCursor.h"
 
 #include <QApplication>
 #include <QFileDialog>

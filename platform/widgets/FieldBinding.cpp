@@ -1,7 +1,7 @@
-#include "FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 
-#include "Db.h"
-#include "Guard.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Guard.h"
 
 #include <QTimer>
 #include <QWidget>

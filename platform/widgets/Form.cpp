@@ -1,7 +1,7 @@
-#include "Form.h"
+#include "platform/widgets/Form.h"
 
-#include "Error.h"
-#include "Guard.h"
+#include "platform/core/Error.h"
+#include "platform/widgets/Guard.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "Error.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/core/Error.h"
 
 #include <exception>
 #include <utility>

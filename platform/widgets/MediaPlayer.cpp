@@ -1,7 +1,7 @@
-#include "MediaPlayer.h"
+#include "platform/widgets/MediaPlayer.h"
 
-#include "Error.h"
-#include "Paths.h"
+#include "platform/core/Error.h"
+#include "platform/core/Paths.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

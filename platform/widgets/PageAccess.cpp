@@ -1,6 +1,6 @@
-#include "PageAccess.h"
+#include "platform/widgets/PageAccess.h"
 
-#include "Paths.h"
+#include "platform/core/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>

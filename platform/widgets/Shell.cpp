@@ -1,6 +1,6 @@
-#include "Shell.h"
+#include "platform/widgets/Shell.h"
 
-#include "Paths.h"
+#include "platform/core/Paths.h"
 
 #include <QDesktopServices>
 #include <QDir>

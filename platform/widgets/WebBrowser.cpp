@@ -1,8 +1,8 @@
-#include "WebBrowser.h"
+#include "platform/widgets/WebBrowser.h"
 
-#include "Error.h"
-#include "PageAccess.h"
-#include "Paths.h"
+#include "platform/core/Error.h"
+#include "platform/widgets/PageAccess.h"
+#include "platform/core/Paths.h"
 
 #include <QDir>
 #include <QVBoxLayout>

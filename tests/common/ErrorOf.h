@@ -2,7 +2,7 @@
 
 // The message of the platform error that a piece of code raises, or the empty text.
 
-#include "Error.h"
+#include "platform/core/Error.h"
 
 #include <functional>
 

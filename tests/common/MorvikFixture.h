@@ -4,12 +4,12 @@
 // the program's tables, filled by the test, and the nine windows built on it. Passwords are
 // hashed at a low cost in the executables that use it.
 
-#include "CheapPasswordHashing.h"
-#include "Course.h"
-#include "Dialogs.h"
-#include "MorvikApp.h"
-#include "RawDb.h"
-#include "TempDir.h"
+#include "tests/common/CheapPasswordHashing.h"
+#include "morvik/Course.h"
+#include "platform/widgets/Dialogs.h"
+#include "morvik/MorvikApp.h"
+#include "tests/common/RawDb.h"
+#include "tests/common/TempDir.h"
 
 #include <QFile>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "Fonts.h"
+#include "platform/widgets/Fonts.h"
 
 #define DORVAL_TEST_MAIN(TestClass)                                 \
     int main(int argc, char **argv)                                 \

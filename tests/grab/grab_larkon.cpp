@@ -8,15 +8,15 @@
 // build are identical and two builds can be compared pixel for pixel. The compare mode prints,
 // for each picture, whether the two are identical and how many pixels differ, and exits with 1
 // when any picture differs or is missing.
-#include "ActionManager.h"
-#include "CustomizeDlg.h"
-#include "Dialogs.h"
-#include "Fonts.h"
-#include "LarkonApp.h"
-#include "LarkonShared.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "larkon/ActionManager.h"
+#include "larkon/CustomizeDlg.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Fonts.h"
+#include "larkon/LarkonApp.h"
+#include "larkon/LarkonShared.h"
+#include "larkon/Unit1.h"
+#include "larkon/Unit2.h"
+#include "larkon/Unit3.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,15 +4,15 @@
 // picture, the topic tree file, the test list, the start page and "Ado.mdb" encrypted with
 // a key, and the three windows built on it as the program's start-up builds them.
 
-#include "RawDb.h"
+#include "tests/common/RawDb.h"
 
-#include "Dialogs.h"
-#include "LarkonApp.h"
-#include "TempDir.h"
-#include "TextFiles.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "platform/widgets/Dialogs.h"
+#include "larkon/LarkonApp.h"
+#include "tests/common/TempDir.h"
+#include "platform/core/TextFiles.h"
+#include "larkon/Unit1.h"
+#include "larkon/Unit2.h"
+#include "larkon/Unit3.h"
 
 #include <QDir>
 #include <QFile>

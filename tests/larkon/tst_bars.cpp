@@ -1,13 +1,13 @@
 // The menu bar and the tool bar: the customize dialog, the use counts, and the bar layout
 // file "toolbar.dat", read while the main window is built and written once at a normal end.
-#include "FormChild.h"
-#include "LarkonCourse.h"
-#include "TestMain.h"
+#include "tests/larkon/FormChild.h"
+#include "tests/larkon/LarkonCourse.h"
+#include "tests/common/TestMain.h"
 
-#include "ActionManager.h"
-#include "Controls.h"
-#include "CustomizeDlg.h"
-#include "LarkonControls.h"
+#include "larkon/ActionManager.h"
+#include "platform/widgets/Controls.h"
+#include "larkon/CustomizeDlg.h"
+#include "larkon/LarkonControls.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 // The test page through the main window: choosing a test from the list, its rows in the
 // memo, the answer buttons, confirming, the running total, the hand-in and its grade, and
 // what each failure shows and leaves behind.
-#include "FormChild.h"
-#include "LarkonCourse.h"
-#include "TestMain.h"
+#include "tests/larkon/FormChild.h"
+#include "tests/larkon/LarkonCourse.h"
+#include "tests/common/TestMain.h"
 
-#include "BusyCursor.h"
-#include "Controls.h"
-#include "Db.h"
-#include "LarkonControls.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "larkon/LarkonControls.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,18 +1,18 @@
 // The splash window, the main window's pages, left column, bars and commands, the about
 // window and the ways the program ends.
-#include "FormChild.h"
-#include "LarkonCourse.h"
-#include "TestMain.h"
+#include "tests/larkon/FormChild.h"
+#include "tests/larkon/LarkonCourse.h"
+#include "tests/common/TestMain.h"
 
-#include "ActionManager.h"
-#include "CustomizeDlg.h"
-#include "Controls.h"
-#include "Db.h"
-#include "Form.h"
-#include "LarkonControls.h"
-#include "Paths.h"
-#include "Shell.h"
-#include "WebBrowser.h"
+#include "larkon/ActionManager.h"
+#include "larkon/CustomizeDlg.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Form.h"
+#include "larkon/LarkonControls.h"
+#include "platform/core/Paths.h"
+#include "platform/widgets/Shell.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 // Start-up of the course program: what the splash and the main window load while they are
 // built, and what each failure shows and leaves behind.
-#include "FormChild.h"
-#include "LarkonCourse.h"
-#include "TestMain.h"
+#include "tests/larkon/FormChild.h"
+#include "tests/larkon/LarkonCourse.h"
+#include "tests/common/TestMain.h"
 
-#include "ActionManager.h"
-#include "Db.h"
-#include "LarkonControls.h"
-#include "Paths.h"
-#include "TopicTreeView.h"
-#include "WebBrowser.h"
+#include "larkon/ActionManager.h"
+#include "platform/db/Db.h"
+#include "larkon/LarkonControls.h"
+#include "platform/core/Paths.h"
+#include "larkon/TopicTreeView.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

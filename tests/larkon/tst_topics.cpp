@@ -1,16 +1,16 @@
 // The topic page: the tree's images, a topic's page, back and forward with their enabling,
 // copy, the edit bar, and the maintenance of the topic tree and the test list with the files
 // "it.dat" and "comit.bin".
-#include "FormChild.h"
-#include "LarkonCourse.h"
-#include "TestMain.h"
+#include "tests/larkon/FormChild.h"
+#include "tests/larkon/LarkonCourse.h"
+#include "tests/common/TestMain.h"
 
-#include "ActionManager.h"
-#include "Controls.h"
-#include "Db.h"
-#include "LarkonControls.h"
-#include "TopicTreeView.h"
-#include "WebBrowser.h"
+#include "larkon/ActionManager.h"
+#include "platform/widgets/Controls.h"
+#include "platform/db/Db.h"
+#include "larkon/LarkonControls.h"
+#include "larkon/TopicTreeView.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QAction>
 #include <QCheckBox>

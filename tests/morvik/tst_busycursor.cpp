@@ -1,18 +1,18 @@
 // The busy cursor during the waits of the morvik windows: it stands while the command reads or
 // writes the database, and it is gone when the command ends and whenever a box is up.
 
-#include "MorvikFixture.h"
-#include "TestMain.h"
-#include "WidgetText.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
+#include "tests/common/WidgetText.h"
 
-#include "Password.h"
+#include "platform/core/Password.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit8.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
+#include "morvik/Unit4.h"
+#include "morvik/Unit5.h"
+#include "morvik/Unit6.h"
+#include "morvik/Unit8.h"
 
 #include <QApplication>
 #include <QLineEdit>

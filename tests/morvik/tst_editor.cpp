@@ -1,13 +1,13 @@
 // The test editor: navigation, insert, edit, delete, search and list-all, the privileged
 // account's rights, and its failures, driven through the real window on a temporary course.
 
-#include "MorvikFixture.h"
-#include "TestMain.h"
-#include "WidgetText.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
+#include "tests/common/WidgetText.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit4.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
+#include "morvik/Unit4.h"
 
 #include <QScopeGuard>
 

@@ -2,16 +2,16 @@
 // account check and its messages, what the main menu and the materials browser show before
 // and after, the keyboard, and the ways the program ends from here.
 
-#include "Form.h"
-#include "MorvikFixture.h"
-#include "Password.h"
-#include "Skin.h"
-#include "TestMain.h"
-#include "Unit1.h"
-#include "Unit3.h"
-#include "Unit7.h"
-#include "Unit8.h"
-#include "Unit2.h"
+#include "platform/widgets/Form.h"
+#include "tests/common/MorvikFixture.h"
+#include "platform/core/Password.h"
+#include "platform/widgets/Skin.h"
+#include "tests/common/TestMain.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit3.h"
+#include "morvik/Unit7.h"
+#include "morvik/Unit8.h"
+#include "morvik/Unit2.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The main menu: its exclusive main buttons, its menu commands, show-or-raise of the other
 // windows, the end of the program, and start-up failures.
-#include "MorvikFixture.h"
-#include "TestMain.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "Unit8.h"
-#include "Unit9.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
+#include "morvik/Unit3.h"
+#include "morvik/Unit5.h"
+#include "morvik/Unit7.h"
+#include "morvik/Unit8.h"
+#include "morvik/Unit9.h"
 
 #include <QFile>
 #include <QTimer>

@@ -2,13 +2,13 @@
 // the section chosen by the main menu, the page viewer and the player, search and show all,
 // adding and deleting entries (privileged account only) and the presentation.
 
-#include "MorvikFixture.h"
-#include "TestMain.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
 
-#include "Paths.h"
-#include "Shell.h"
-#include "Unit1.h"
-#include "Unit7.h"
+#include "platform/core/Paths.h"
+#include "platform/widgets/Shell.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit7.h"
 
 #include <QMediaPlayer>
 #include <QSet>

@@ -1,11 +1,11 @@
 // The test runner: the draw, the question and answer buttons, the hand-in and its failures,
 // driven through the real window on a temporary course.
 
-#include "MorvikFixture.h"
-#include "TestMain.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
 
 #include <QSet>
 

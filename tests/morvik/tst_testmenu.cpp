@@ -1,14 +1,14 @@
 // The test menu and the results window, driven through the real windows on a temporary course.
 
-#include "MorvikFixture.h"
-#include "TestMain.h"
-#include "WidgetText.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
+#include "tests/common/WidgetText.h"
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit4.h"
-#include "Unit6.h"
-#include "Unit8.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
+#include "morvik/Unit4.h"
+#include "morvik/Unit6.h"
+#include "morvik/Unit8.h"
 
 #include <QLineEdit>
 

@@ -2,15 +2,15 @@
 // the search, adding and deleting accounts, the privileged password change, the rights of the
 // privileged account, the keys, and sign-in with the changed accounts at the next start.
 
-#include "MorvikFixture.h"
-#include "TestMain.h"
-#include "WidgetText.h"
+#include "tests/common/MorvikFixture.h"
+#include "tests/common/TestMain.h"
+#include "tests/common/WidgetText.h"
 
-#include "Password.h"
-#include "Skin.h"
-#include "Unit1.h"
-#include "Unit3.h"
-#include "Unit5.h"
+#include "platform/core/Password.h"
+#include "platform/widgets/Skin.h"
+#include "morvik/Unit1.h"
+#include "morvik/Unit3.h"
+#include "morvik/Unit5.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 // The data set layer built against SQLCipher: an encrypted course database opened with its
 // key, read-only, as larkon opens "Ado.mdb".
-#include "ErrorOf.h"
-#include "Db.h"
-#include "TempDir.h"
+#include "tests/common/ErrorOf.h"
+#include "platform/db/Db.h"
+#include "tests/common/TempDir.h"
 
-#include "RawDb.h"
+#include "tests/common/RawDb.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The data set layer over real SQLite files: connection, queries and parameters, reading,
 // navigation, filter and locate, table names, and write-back under optimistic locking.
-#include "Db.h"
-#include "ErrorOf.h"
-#include "RawDb.h"
-#include "TempDir.h"
+#include "platform/db/Db.h"
+#include "tests/common/ErrorOf.h"
+#include "tests/common/RawDb.h"
+#include "tests/common/TempDir.h"
 
 #include <QFile>
 #include <QSignalSpy>

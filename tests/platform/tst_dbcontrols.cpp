@@ -1,11 +1,11 @@
 // Controls bound to a data set: grid, memo and edit, lookup list, navigator.
 
-#include "Db.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "RawDb.h"
-#include "TempDir.h"
-#include "TestMain.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbControls.h"
+#include "platform/widgets/Dialogs.h"
+#include "tests/common/RawDb.h"
+#include "tests/common/TempDir.h"
+#include "tests/common/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // Course paths: the current directory joined with "/", and names matched without regard to
 // letter case when the spelled path does not exist.
-#include "Paths.h"
-#include "TempDir.h"
+#include "platform/core/Paths.h"
+#include "tests/common/TempDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // String lists and the string-to-integer conversion with the class library's rules.
-#include "Error.h"
-#include "StringList.h"
+#include "platform/core/Error.h"
+#include "platform/core/StringList.h"
 
 #include <QtTest>
 

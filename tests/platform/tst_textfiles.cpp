@@ -1,9 +1,9 @@
 // The topic tree file and the test list file: Windows-1251 text, line ends, levels, and
 // writes that replace the file whole or leave it alone.
-#include "ErrorOf.h"
-#include "Error.h"
-#include "TempDir.h"
-#include "TextFiles.h"
+#include "tests/common/ErrorOf.h"
+#include "platform/core/Error.h"
+#include "tests/common/TempDir.h"
+#include "platform/core/TextFiles.h"
 
 #include <QFile>
 #include <QtTest>

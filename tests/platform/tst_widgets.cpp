@@ -1,13 +1,13 @@
 // Dialog texts, the handler guard, speed button groups, forms and the skin.
 
-#include "BusyCursor.h"
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Form.h"
-#include "Guard.h"
-#include "Shell.h"
-#include "Skin.h"
-#include "TestMain.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/Shell.h"
+#include "platform/widgets/Skin.h"
+#include "tests/common/TestMain.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>

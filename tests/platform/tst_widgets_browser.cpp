@@ -1,9 +1,9 @@
 // The page viewer on the web engine: local pages, history and its state report.
 
-#include "Guard.h"
-#include "TempDir.h"
-#include "TestMain.h"
-#include "WebBrowser.h"
+#include "platform/widgets/Guard.h"
+#include "tests/common/TempDir.h"
+#include "tests/common/TestMain.h"
+#include "platform/widgets/WebBrowser.h"
 
 #include <QDir>
 #include <QFile>

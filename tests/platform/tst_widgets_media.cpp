@@ -1,9 +1,9 @@
 // The media player: opening files into a display, its two buttons, and refusals.
 
-#include "Guard.h"
-#include "MediaPlayer.h"
-#include "TempDir.h"
-#include "TestMain.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/MediaPlayer.h"
+#include "tests/common/TempDir.h"
+#include "tests/common/TestMain.h"
 
 #include <QDataStream>
 #include <QFile>

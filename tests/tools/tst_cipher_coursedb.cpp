@@ -1,9 +1,9 @@
 // The course-database command making larkon's "Ado.mdb": where its key comes from (the
 // environment, a prompt on a terminal, larkon's default), and the result opened read-only
 // by the SQLCipher build of the data layer, as larkon opens it.
-#include "Db.h"
-#include "ErrorOf.h"
-#include "TempDir.h"
+#include "platform/db/Db.h"
+#include "tests/common/ErrorOf.h"
+#include "tests/common/TempDir.h"
 
 #include <QFile>
 #include <QProcess>

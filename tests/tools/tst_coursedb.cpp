@@ -1,8 +1,8 @@
 // The course-database command making morvik's "db.mdb": run as a teacher runs it, on SQL
 // written by the test, and the result opened by the data layer morvik links.
-#include "Db.h"
-#include "Password.h"
-#include "TempDir.h"
+#include "platform/db/Db.h"
+#include "platform/core/Password.h"
+#include "tests/common/TempDir.h"
 
 #include <sodium.h>
 
