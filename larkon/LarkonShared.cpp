@@ -19,21 +19,6 @@ QFont LarkonFont(const char *family, int pixelSize, bool bold)
     return DesignFont(family, pixelSize, bold);
 }
 
-void ApplyFontPixelSizes(QWidget *window)
-{
-    QList<QWidget *> widgets{window};
-    // Parents come before their children.
-    widgets += window->findChildren<QWidget *>();
-    for (QWidget *w : widgets) {
-        const QVariant size = w->property("fontPixelSize");
-        if (!size.isValid())
-            continue;
-        QFont f = w->font();
-        f.setPixelSize(size.toInt());
-        w->setFont(f);
-    }
-}
-
 QString LarkonDbPassword()
 {
     if (qEnvironmentVariableIsSet("LARKON_DB_PASSWORD"))

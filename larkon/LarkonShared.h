@@ -18,12 +18,6 @@ QString LarkonTitle();
 // A font given as the designer gives it: family, height in pixels, bold.
 QFont LarkonFont(const char *family, int pixelSize, bool bold = false);
 
-// The character heights of a window's design. A design file gives a font's family and weight;
-// the height, in pixels, is the property "fontPixelSize" of the widget whose font it is. Run
-// after the design is set up: each such widget of the window, the window first, gets a font of
-// that height, which its children without a font of their own take on.
-void ApplyFontPixelSizes(QWidget *window);
-
 // The key of the course database "Ado.mdb": the setting LARKON_DB_PASSWORD in the
 // environment, by default the course's own database password.
 QString LarkonDbPassword();

@@ -8,6 +8,7 @@
 #include "platform/widgets/Guard.h"
 #include "larkon/LarkonControls.h"
 #include "larkon/LarkonShared.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/core/Paths.h"
 #include "platform/widgets/Shell.h"
 #include "platform/core/TextFiles.h"

@@ -1,6 +1,7 @@
 #include "larkon/Unit2.h"
 
 #include "larkon/LarkonShared.h"
+#include "platform/widgets/Fonts.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -1,5 +1,8 @@
 #include "platform/widgets/Fonts.h"
 
+#include <QVariant>
+#include <QWidget>
+
 #include <QFont>
 #include <QStringList>
 
@@ -21,4 +24,19 @@ QFont DesignFont(const char *family, int pixelSize, bool bold)
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
+}
+
+void ApplyFontPixelSizes(QWidget *window)
+{
+    QList<QWidget *> widgets{window};
+    // Parents come before their children.
+    widgets += window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const QVariant size = w->property("fontPixelSize");
+        if (!size.isValid())
+            continue;
+        QFont f = w->font();
+        f.setPixelSize(size.toInt());
+        w->setFont(f);
+    }
 }

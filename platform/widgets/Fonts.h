@@ -9,3 +9,10 @@ void InstallFontSubstitutes();
 
 // A font as a window's design gives it: family, character height in pixels, bold.
 QFont DesignFont(const char *family, int pixelSize, bool bold = false);
+
+class QWidget;
+
+// A design file gives fonts in points only; a window's design gives their height in pixels.
+// Each widget of the window (the window included) with a "fontPixelSize" property gets that
+// height after the design file is set up, parents before their children.
+void ApplyFontPixelSizes(QWidget *window);
