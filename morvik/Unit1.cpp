@@ -1,6 +1,7 @@
 #include "morvik/Unit1.h"
 
 #include "morvik/Course.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "morvik/Unit3.h"
 #include "morvik/Unit5.h"
@@ -8,24 +9,7 @@
 #include "morvik/Unit8.h"
 #include "morvik/Unit9.h"
 
-#include <QPixmap>
-
 TForm1 *Form1 = nullptr;
-
-namespace {
-TsSpeedButton *mainButton(QWidget *parent, const char *name, const QString &caption, int top, const QString &picture)
-{
-    auto *b = new TsSpeedButton(parent, QString::fromLatin1(name));
-    b->setGeometry(8, top, 289, 57);
-    b->SetCaption(caption);
-    b->SetGroupIndex(1);
-    b->setFont(MorvikFont("Arial", 21, true));
-    b->setIcon(QPixmap(picture));
-    b->setIconSize(QSize(40, 40));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return b;
-}
-}  // namespace
 
 TForm1::TForm1()
     : TForm(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -33,6 +17,8 @@ TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
     setMainForm(true);
+    setupUi(this);
+    ApplyFontPixelSizes(this);
     setWindowTitle(MorvikTitle());
     setWindowIcon(QIcon(QStringLiteral(":/morvik/icon.png")));
 
@@ -46,44 +32,15 @@ TForm1::TForm1()
     ADOConnection1->Open();
     SetCourseConnection(ADOConnection1);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    N6 = MainMenu1->addAction(QStringLiteral("Тестирование"));
-    QMenu *settings = MainMenu1->addMenu(QStringLiteral("Настройка"));
-    N7 = settings->menuAction();
-    N8 = settings->addAction(QStringLiteral("Пользователи"));
-    QMenu *help = MainMenu1->addMenu(QStringLiteral("Помощь"));
-    N9 = help->menuAction();
-    N10 = help->addAction(QStringLiteral("О программе"));
-    N11 = MainMenu1->addAction(QStringLiteral("Выход"));
+    N7 = SettingsMenu->menuAction();
+    N9 = HelpMenu->menuAction();
+    // The menu bar takes the height of its style; the panel below it follows.
     const int menuHeight = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, 889, menuHeight);
-
-    sPanel4 = new TsPanel(this, QStringLiteral("sPanel4"));
     sPanel4->setGeometry(0, menuHeight, 889, 506);
-
-    sPanel1 = new TsPanel(sPanel4, QStringLiteral("sPanel1"));
-    sPanel1->setGeometry(0, 0, 889, 32);
-    sPanel1->setFont(MorvikFont("Arial", 19, true));
     sPanel1->SetCaption(CurrentLoginCaption());
-
-    sSpeedButton1 =
-        mainButton(sPanel4, "sSpeedButton1", QStringLiteral("Лекции"), 72, QStringLiteral(":/morvik/btn1.png"));
-    sSpeedButton2 = mainButton(sPanel4, "sSpeedButton2", QStringLiteral("Задачи и упражнения"), 168,
-                               QStringLiteral(":/morvik/btn2.png"));
-    sSpeedButton3 =
-        mainButton(sPanel4, "sSpeedButton3", QStringLiteral("Видео"), 264, QStringLiteral(":/morvik/btn3.png"));
-    sSpeedButton4 =
-        mainButton(sPanel4, "sSpeedButton4", QStringLiteral("Тесты"), 352, QStringLiteral(":/morvik/btn4.png"));
-    sSpeedButton5 =
-        mainButton(sPanel4, "sSpeedButton5", QStringLiteral("Пользователи"), 440, QStringLiteral(":/morvik/btn5.png"));
-
-    // The picture is drawn at its own size from its top-left corner and clipped to the area.
-    Image1 = new QLabel(sPanel4);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(312, 32, 577, 465);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/morvik/main.jpg")));
+    for (TsSpeedButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5})
+        b->SetGroupIndex(1);
 
     setClientSizeCentred(889, menuHeight + 506);
 

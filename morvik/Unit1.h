@@ -3,25 +3,18 @@
 #include "platform/widgets/Controls.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Form.h"
+#include "ui_Unit1.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QMenuBar>
 
 // The main menu: the application's main window. It owns the course database connection,
 // shows the Current login in the caption of its title panel and opens the other windows.
-class TForm1 : public TForm {
+class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
 public:
     TForm1();
 
     TADOConnection *ADOConnection1;
-    QMenuBar *MainMenu1;
-    QAction *N6, *N7, *N8, *N9, *N10, *N11;
-    TsPanel *sPanel4;
-    TsPanel *sPanel1;  // title panel: the Current login
-    TsSpeedButton *sSpeedButton1, *sSpeedButton2, *sSpeedButton3, *sSpeedButton4, *sSpeedButton5;
-    QLabel *Image1;
 
     void sSpeedButton1Click();
     void sSpeedButton2Click();
@@ -41,6 +34,10 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    // The menu items that open the "Настройка" and "Помощь" menus.
+    QAction *N7, *N9;
 };
 
 extern TForm1 *Form1;

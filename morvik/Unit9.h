@@ -1,15 +1,14 @@
 #pragma once
 
 #include "platform/widgets/Form.h"
+#include "ui_Unit9.h"
 
-class QLabel;
-
-// The about window: one picture.
-class TForm9 : public TForm {
+// The about window: one picture, stretched to the window's one component; the window is sized
+// to it.
+class TForm9 : public TForm, private Ui::TForm9 {
     Q_OBJECT
 public:
     TForm9();
-    QLabel *Image1;
 };
 
 extern TForm9 *Form9;

@@ -7,6 +7,7 @@
 #include "platform/core/Password.h"
 #include "platform/widgets/Skin.h"
 #include "tests/common/TestMain.h"
+#include "tests/larkon/FormChild.h"
 #include "morvik/Unit1.h"
 #include "morvik/Unit3.h"
 #include "morvik/Unit7.h"
@@ -88,8 +89,8 @@ class TestLogin : public QObject {
         QVERIFY(Form1->AlphaBlend());
         QCOMPARE(Form1->AlphaBlendValue(), 0);
         QCOMPARE(Form1->windowOpacity(), 0.0);
-        QCOMPARE(Form1->sPanel1->Caption(), DesignCaption);
-        QVERIFY(!Form1->sSpeedButton5->isHidden());  // the design state
+        QCOMPARE(child<TsPanel>(Form1, "sPanel1")->Caption(), DesignCaption);
+        QVERIFY(!child<TsSpeedButton>(Form1, "sSpeedButton5")->isHidden());  // the design state
         QVERIFY(Form7->sGroupBox1->isHidden());
     }
 
@@ -98,8 +99,8 @@ class TestLogin : public QObject {
         QVERIFY(!Form3->isVisible());
         QVERIFY(!Form1->AlphaBlend());
         QCOMPARE(Form1->windowOpacity(), 1.0);
-        QCOMPARE(Form1->sPanel1->Caption(), login);
-        QCOMPARE(Form1->sSpeedButton5->isVisible(), privileged);
+        QCOMPARE(child<TsPanel>(Form1, "sPanel1")->Caption(), login);
+        QCOMPARE(child<TsSpeedButton>(Form1, "sSpeedButton5")->isVisible(), privileged);
         QCOMPARE(!Form7->sGroupBox1->isHidden(), privileged);
         QCOMPARE(endRequests, 0);
     }
@@ -317,9 +318,10 @@ private slots:
         Form8->Show();
         Form2->Show();
 
-        const QList<QPair<const char *, QLabel *>> labels = {{"title panel", Form1->sPanel1->captionLabel()},
-                                                             {"test menu header", Form8->sPanel1->captionLabel()},
-                                                             {"test runner", Form2->Label1}};
+        const QList<QPair<const char *, QLabel *>> labels = {
+            {"title panel", child<TsPanel>(Form1, "sPanel1")->captionLabel()},
+            {"test menu header", child<TsPanel>(Form8, "sPanel1")->captionLabel()},
+            {"test runner", Form2->Label1}};
         for (const auto &[where, label] : labels) {
             QCOMPARE(label->text(), login);
             QVERIFY2(label->textFormat() == Qt::PlainText, where);

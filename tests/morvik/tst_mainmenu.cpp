@@ -2,6 +2,7 @@
 // windows, the end of the program, and start-up failures.
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
+#include "tests/larkon/FormChild.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
@@ -19,9 +20,7 @@ class TestMainMenu : public QObject {
 
     static TsSpeedButton *button(int n)
     {
-        TsSpeedButton *all[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3, Form1->sSpeedButton4,
-                                Form1->sSpeedButton5};
-        return all[n - 1];
+        return child<TsSpeedButton>(Form1, qPrintable(QStringLiteral("sSpeedButton%1").arg(n)));
     }
     static QString downButtons()
     {
@@ -102,9 +101,9 @@ private slots:
         course.createForms();
         Form1->Show();
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Электронный учебник по дисциплине \"Дорваль\""));
-        QCOMPARE(Form1->sPanel1->Caption(), QStringLiteral("ЭУ \"Дорваль\""));
+        QCOMPARE(child<TsPanel>(Form1, "sPanel1")->Caption(), QStringLiteral("ЭУ \"Дорваль\""));
         QCOMPARE(downButtons(), QString());
-        QVERIFY(Form1->sSpeedButton5->isVisibleTo(Form1));
+        QVERIFY(child<TsSpeedButton>(Form1, "sSpeedButton5")->isVisibleTo(Form1));
         for (int n = 1; n <= 5; ++n)
             QCOMPARE(button(n)->focusPolicy(), Qt::NoFocus);
         // The about window and the forms of later steps exist from the start, hidden.
@@ -142,28 +141,28 @@ private slots:
         course.createForms();
         Form1->Show();
 
-        QTest::mouseClick(Form1->sSpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(child<TsSpeedButton>(Form1, "sSpeedButton3"), Qt::LeftButton);
         QVERIFY(Form7->isVisible());
         Form7->Close();
         // Pressing the button that is down opens the browser again.
-        QTest::mouseClick(Form1->sSpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(child<TsSpeedButton>(Form1, "sSpeedButton3"), Qt::LeftButton);
         QVERIFY(Form7->isVisible());
         QCOMPARE(downButtons(), QStringLiteral("3"));
 
         // The menu command opens the test menu and leaves the buttons as they were.
-        Form1->N6->trigger();
+        child<QAction>(Form1, "N6")->trigger();
         QVERIFY(Form8->isVisible());
         QCOMPARE(downButtons(), QStringLiteral("3"));
         Form8->Close();
-        QTest::mouseClick(Form1->sSpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(child<TsSpeedButton>(Form1, "sSpeedButton4"), Qt::LeftButton);
         QVERIFY(Form8->isVisible());
         QCOMPARE(downButtons(), QStringLiteral("4"));
 
         // User management: by the menu item for everyone, by the button too.
-        Form1->N8->trigger();
+        child<QAction>(Form1, "N8")->trigger();
         QVERIFY(Form5->isVisible());
         Form5->Close();
-        QTest::mouseClick(Form1->sSpeedButton5, Qt::LeftButton);
+        QTest::mouseClick(child<TsSpeedButton>(Form1, "sSpeedButton5"), Qt::LeftButton);
         QVERIFY(Form5->isVisible());
     }
 
@@ -175,15 +174,15 @@ private slots:
         TForm9 *about = Form9;
         int shows = 0;
         connect(about, &TForm::shown, about, [&] { ++shows; });
-        Form1->N10->trigger();
+        child<QAction>(Form1, "N10")->trigger();
         QVERIFY(about->isVisible());
-        Form1->N10->trigger();
+        child<QAction>(Form1, "N10")->trigger();
         QCOMPARE(Form9, about);
         QVERIFY(about->isVisible());
         QCOMPARE(shows, 1);  // the second command only raised it
         about->Close();
         QVERIFY(!about->isVisible());
-        Form1->N10->trigger();
+        child<QAction>(Form1, "N10")->trigger();
         QVERIFY(about->isVisible());
         QCOMPARE(shows, 2);
         QCOMPARE(about->size(), QSize(641, 457));
@@ -198,7 +197,7 @@ private slots:
             signInAs(QStringLiteral("ivanov"));
             Form8->Show();
             Form2->Show();
-            Form1->N11->trigger();
+            child<QAction>(Form1, "N11")->trigger();
         });
         QCOMPARE(RunMorvik(*qApp), 0);
         QVERIFY(Form1 == nullptr);

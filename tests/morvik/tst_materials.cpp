@@ -4,6 +4,7 @@
 
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
+#include "tests/larkon/FormChild.h"
 
 #include "platform/core/Paths.h"
 #include "platform/widgets/Shell.h"
@@ -35,7 +36,9 @@ const QString kAllFiles = QStringLiteral("Все файлы |*.*");
 
 TsSpeedButton *sectionButton(int section)
 {
-    TsSpeedButton *const buttons[] = {Form1->sSpeedButton1, Form1->sSpeedButton2, Form1->sSpeedButton3};
+    TsSpeedButton *const buttons[] = {child<TsSpeedButton>(Form1, "sSpeedButton1"),
+                                      child<TsSpeedButton>(Form1, "sSpeedButton2"),
+                                      child<TsSpeedButton>(Form1, "sSpeedButton3")};
     return buttons[section - 1];
 }
 
@@ -250,7 +253,7 @@ void TestMaterials::sectionHoldsWhileTheWindowIsVisible()
 
     // Another section button only brings the visible window forward.
     sectionButton(3)->click();
-    QVERIFY(Form1->sSpeedButton3->Down());
+    QVERIFY(child<TsSpeedButton>(Form1, "sSpeedButton3")->Down());
     QCOMPARE(Section, quint8(1));
     QCOMPARE(Form7->windowTitle(), QStringLiteral("Лекции"));
     QCOMPARE(Form7->WebBrowser1->LocationURL(), QStringLiteral("lectures/lecture2.htm"));

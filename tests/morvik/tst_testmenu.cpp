@@ -3,6 +3,7 @@
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
+#include "tests/larkon/FormChild.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
@@ -34,12 +35,12 @@ void click(QAbstractButton *b)
 // What the results grid shows: the column titles, then each row's cells joined by "|".
 QStringList gridTitles()
 {
-    return ::gridTitles(Form6->DBGrid1);
+    return ::gridTitles(child<TDBGrid>(Form6, "DBGrid1"));
 }
 
 QStringList gridRows()
 {
-    QStringList rows = ::gridRows(Form6->DBGrid1);
+    QStringList rows = ::gridRows(child<TDBGrid>(Form6, "DBGrid1"));
     rows.sort();
     return rows;
 }
@@ -77,12 +78,13 @@ void TestMenuTest::setUpAtCreation()
     MorvikCourse course;
     course.createForms();
     // Nobody has signed in yet: the header holds the title panel's own caption.
-    QCOMPARE(Form8->sPanel1->Caption(), Form1->sPanel1->Caption());
-    QVERIFY(!Form8->sSpeedButton3->isVisibleTo(Form8));
+    QCOMPARE(child<TsPanel>(Form8, "sPanel1")->Caption(), child<TsPanel>(Form1, "sPanel1")->Caption());
+    QVERIFY(!child<TsSpeedButton>(Form8, "sSpeedButton3")->isVisibleTo(Form8));
     QVERIFY(!Form8->isVisible());
     QCOMPARE(Form8->windowTitle(), QStringLiteral("Тестирование"));
     QCOMPARE(Form8->size(), QSize(321, 450));
-    for (TsSpeedButton *b : {Form8->sSpeedButton1, Form8->sSpeedButton2, Form8->sSpeedButton3}) {
+    for (TsSpeedButton *b : {child<TsSpeedButton>(Form8, "sSpeedButton1"), child<TsSpeedButton>(Form8, "sSpeedButton2"),
+                             child<TsSpeedButton>(Form8, "sSpeedButton3")}) {
         QCOMPARE(b->GroupIndex(), 1);
         QVERIFY(!b->icon().isNull());
         QCOMPARE(b->icon().availableSizes().value(0), QSize(32, 32));
@@ -110,10 +112,10 @@ void TestMenuTest::setUpFollowsTheCurrentLogin()
     course.createForms();
     signIn(login);
     Form8->Show();
-    QCOMPARE(Form8->sPanel1->Caption(), login);
-    QCOMPARE(Form8->sSpeedButton3->isVisible(), editor);
-    QVERIFY(Form8->sSpeedButton1->isVisible());
-    QVERIFY(Form8->sSpeedButton2->isVisible());
+    QCOMPARE(child<TsPanel>(Form8, "sPanel1")->Caption(), login);
+    QCOMPARE(child<TsSpeedButton>(Form8, "sSpeedButton3")->isVisible(), editor);
+    QVERIFY(child<TsSpeedButton>(Form8, "sSpeedButton1")->isVisible());
+    QVERIFY(child<TsSpeedButton>(Form8, "sSpeedButton2")->isVisible());
 }
 
 void TestMenuTest::setUpRunsOnEveryShowing()
@@ -123,17 +125,17 @@ void TestMenuTest::setUpRunsOnEveryShowing()
     course.createForms();
     signIn(QStringLiteral("Vardo"));
     Form8->Show();
-    QVERIFY(Form8->sSpeedButton3->isVisible());
+    QVERIFY(child<TsSpeedButton>(Form8, "sSpeedButton3")->isVisible());
 
     // Showing the visible window only brings it forward.
     signIn(QStringLiteral("ivanov"));
     Form8->Show();
-    QCOMPARE(Form8->sPanel1->Caption(), QStringLiteral("Vardo"));
+    QCOMPARE(child<TsPanel>(Form8, "sPanel1")->Caption(), QStringLiteral("Vardo"));
 
     Form8->close();
     Form8->Show();
-    QCOMPARE(Form8->sPanel1->Caption(), QStringLiteral("ivanov"));
-    QVERIFY(!Form8->sSpeedButton3->isVisible());
+    QCOMPARE(child<TsPanel>(Form8, "sPanel1")->Caption(), QStringLiteral("ivanov"));
+    QVERIFY(!child<TsSpeedButton>(Form8, "sSpeedButton3")->isVisible());
 }
 
 void TestMenuTest::buttonsOpenTheirWindows()
@@ -144,20 +146,20 @@ void TestMenuTest::buttonsOpenTheirWindows()
     signIn(QStringLiteral("Vardo"));
     Form8->Show();
 
-    click(Form8->sSpeedButton1);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton1"));
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form2->Label1->text(), QStringLiteral("Vardo"));
 
-    click(Form8->sSpeedButton3);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton3"));
     QVERIFY(Form4->isVisible());
 
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     QVERIFY(Form6->isVisible());
 
     // One exclusive group: the last button pressed stays down.
-    QVERIFY(Form8->sSpeedButton2->Down());
-    QVERIFY(!Form8->sSpeedButton1->Down());
-    QVERIFY(!Form8->sSpeedButton3->Down());
+    QVERIFY(child<TsSpeedButton>(Form8, "sSpeedButton2")->Down());
+    QVERIFY(!child<TsSpeedButton>(Form8, "sSpeedButton1")->Down());
+    QVERIFY(!child<TsSpeedButton>(Form8, "sSpeedButton3")->Down());
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
 }
 
@@ -192,14 +194,14 @@ void TestMenuTest::reports()
     signIn(login);
     Form8->Show();
 
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
 
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QVERIFY(Form6->isVisible());
     QCOMPARE(Form6->ADOQuery1->SQL.Text(), sql);
     QCOMPARE(gridTitles(), (QStringList{QStringLiteral("Пользователь"), QStringLiteral("Верно")}));
     QCOMPARE(gridRows(), rows);
-    QCOMPARE(Form6->DBGrid1->ReadOnly(), !editable);
+    QCOMPARE(child<TDBGrid>(Form6, "DBGrid1")->ReadOnly(), !editable);
 }
 
 void TestMenuTest::resultsGridEditing_data()
@@ -222,9 +224,9 @@ void TestMenuTest::resultsGridEditing()
     course.createForms();
     signIn(login);
     Form8->Show();
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     QVERIFY(QTest::qWaitForWindowExposed(Form6));
-    TDBGrid *grid = Form6->DBGrid1;
+    TDBGrid *grid = child<TDBGrid>(Form6, "DBGrid1");
     QCOMPARE(grid->model()->rowCount(), 3);
 
     const QModelIndex score = grid->model()->index(0, 1);
@@ -261,17 +263,17 @@ void TestMenuTest::reportsRefreshesTheOpenResults()
     course.createForms();
     signIn(QStringLiteral("ivanov"));
     Form8->Show();
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     QCOMPARE(gridRows(), sorted({"ivanov|21", "ivanov|24"}));
 
     // A test handed in while the results stay open shows at the next reports command.
-    click(Form8->sSpeedButton1);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton1"));
     click(Form2->sSpeedButton3);
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
     QVERIFY(Form6->isVisible());
     QCOMPARE(gridRows(), sorted({"ivanov|21", "ivanov|24"}));
 
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     QVERIFY(Form6->isVisible());
     QCOMPARE(gridRows(), sorted({"ivanov|21", "ivanov|24", "ivanov|30"}));
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
@@ -286,17 +288,17 @@ void TestMenuTest::reportsErrorLeavesTheResultsHidden()
     Form8->Show();
 
     course.exec(QStringLiteral("ALTER TABLE Тесты RENAME TO Старые;"));
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     const QStringList errors = dialogs.texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("Тесты")), qPrintable(errors.first()));
     QVERIFY(!Form6->isVisible());
-    QCOMPARE(Form6->DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(child<TDBGrid>(Form6, "DBGrid1")->model()->rowCount(), 0);
 
     course.exec(QStringLiteral("ALTER TABLE Старые RENAME TO Тесты;"));
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     QVERIFY(Form6->isVisible());
-    QCOMPARE(Form6->DBGrid1->model()->rowCount(), 6);
+    QCOMPARE(child<TDBGrid>(Form6, "DBGrid1")->model()->rowCount(), 6);
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
 }
 
@@ -319,7 +321,7 @@ void TestMenuTest::dialogsHaveAFixedBorder()
     course.createForms();
     signIn(QStringLiteral("Vardo"));
     Form8->Show();
-    click(Form8->sSpeedButton2);
+    click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     QWidget *w = window == QLatin1String("Form8") ? static_cast<QWidget *>(Form8) : Form6;
     QVERIFY(w->isVisible());
 
