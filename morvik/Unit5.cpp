@@ -3,6 +3,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "morvik/Course.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "platform/core/Password.h"
 #include "platform/db/Transaction.h"
@@ -46,74 +47,12 @@ QIcon kindGlyph(bool ok)
     return QIcon(pm);
 }
 
-// A bit button of the OK or Cancel kind. A focused button answers Enter itself.
-TsBitBtn *bitButton(QWidget *parent, const char *name, const QString &caption, bool ok, const QRect &geometry)
-{
-    auto *b = new TsBitBtn(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    b->setIcon(kindGlyph(ok));
-    b->setIconSize(QSize(18, 18));
-    b->setAutoDefault(true);
-    return b;
-}
-
-TsPanel *panel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *p = new TsPanel(parent, QString::fromLatin1(name));
-    p->setGeometry(geometry);
-    return p;
-}
-
-TsLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y)
-{
-    auto *l = new TsLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(MorvikFont("Arial", 13, true));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-TsEdit *edit(QWidget *parent, const char *name, const QRect &geometry, bool password = false)
-{
-    auto *e = new TsEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(geometry);
-    if (password)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-TsGroupBox *groupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *g = new TsGroupBox(caption, parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(geometry);
-    QFont f = g->font();
-    f.setBold(true);
-    g->setFont(f);
-    return g;
-}
-
-TsSpeedButton *modeButton(QWidget *parent, const char *name, const QString &caption, int top)
-{
-    auto *b = new TsSpeedButton(parent, QString::fromLatin1(name));
-    b->setGeometry(24, top, 224, 56);
-    b->SetCaption(caption);
-    b->SetGroupIndex(1);
-    b->setFont(MorvikFont("Arial", 21, true));
-    return b;
-}
-
 }  // namespace
 
 TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Регистрация пользователей"));
-    setFont(MorvikFont("MS Sans Serif", 11));
-    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    setupUi(this);
+    ApplyFontPixelSizes(this);
 
     ADOTable1 = new TADOTable(this, QStringLiteral("ADOTable1"));
     ADOTable1->Connection = CourseConnection();
@@ -122,57 +61,20 @@ TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOTable1);
     ADOQuery1 = CourseQuery(this, "ADOQuery1");
 
-    // Top band: the grid on the left, the search and the password change beside it.
-    sPanel1 = panel(this, "sPanel1", QRect(0, 0, 759, 249));
-    DBGrid1 = new TDBGrid(sPanel1, QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(1, 1, 320, 247);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(DataSource1);
     DBGrid1->SetColumns({QStringLiteral("Логин"), QStringLiteral("Группа")});
     DBGrid1->setColumnWidth(0, 150);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    sPanel5 = panel(sPanel1, "sPanel5", QRect(321, 1, 437, 247));
-
-    sGroupBox2 = groupBox(sPanel5, "sGroupBox2", QStringLiteral("Поиск"), QRect(2, 2, 216, 243));
-    sLabel1 = label(sGroupBox2, "sLabel1", QStringLiteral("ЛОГИН"), 16, 34);
-    sEdit1 = edit(sGroupBox2, "sEdit1", QRect(16, 58, 184, 24));
-    sCheckBox1 = new TsCheckBox(QStringLiteral("Фильтрация"), sGroupBox2);
-    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
-    sCheckBox1->setGeometry(16, 96, 184, 22);
-    sButton1 = new TsButton(QStringLiteral("ПОИСК"), sGroupBox2);
-    sButton1->setObjectName(QStringLiteral("sButton1"));
-    sButton1->setGeometry(16, 186, 184, 40);
-    sButton1->setFont(MorvikFont("Arial", 16, true));
-    sButton1->setAutoDefault(true);
-
-    sGroupBox1 = groupBox(sPanel5, "sGroupBox1", QStringLiteral("Пароль администратора"), QRect(219, 2, 216, 243));
-    sLabel5 = label(sGroupBox1, "sLabel5", QStringLiteral("Старый пароль"), 16, 34);
-    sEdit5 = edit(sGroupBox1, "sEdit5", QRect(16, 58, 184, 24), true);
-    sLabel6 = label(sGroupBox1, "sLabel6", QStringLiteral("Новый пароль"), 16, 96);
-    sEdit6 = edit(sGroupBox1, "sEdit6", QRect(16, 120, 184, 24), true);
-    sBitBtn3 = bitButton(sGroupBox1, "sBitBtn3", QStringLiteral("OK"), true, QRect(16, 186, 184, 40));
-    sBitBtn3->setFont(MorvikFont("Arial", 16, true));
-
-    // Bottom band: the mode buttons on the left, the account fields beside them.
-    sPanel2 = panel(this, "sPanel2", QRect(0, 249, 759, 159));
-    sPanel3 = panel(sPanel2, "sPanel3", QRect(1, 1, 272, 157));
-    sSpeedButton1 = modeButton(sPanel3, "sSpeedButton1", QStringLiteral("ДОБАВИТЬ"), 14);
-    sSpeedButton2 = modeButton(sPanel3, "sSpeedButton2", QStringLiteral("УДАЛИТЬ"), 86);
+    // The bit buttons of the OK kind show a tick, the delete button a cross.
+    for (TsBitBtn *b : {sBitBtn1, sBitBtn3})
+        b->setIcon(kindGlyph(true));
+    sBitBtn2->setIcon(kindGlyph(false));
+    for (TsSpeedButton *b : {sSpeedButton1, sSpeedButton2})
+        b->SetGroupIndex(1);
+    // Add mode at first.
     sSpeedButton1->SetDown(true);
-
-    sPanel4 = panel(sPanel2, "sPanel4", QRect(273, 1, 485, 157));
-    sLabel2 = label(sPanel4, "sLabel2", QStringLiteral("Логин"), 24, 12);
-    sEdit2 = edit(sPanel4, "sEdit2", QRect(24, 34, 200, 24));
-    sLabel3 = label(sPanel4, "sLabel3", QStringLiteral("Пароль"), 256, 12);
-    sEdit3 = edit(sPanel4, "sEdit3", QRect(256, 34, 200, 24), true);
-    sLabel4 = label(sPanel4, "sLabel4", QStringLiteral("Группа"), 24, 78);
-    sEdit4 = edit(sPanel4, "sEdit4", QRect(24, 100, 200, 24));
-    const QRect commandPlace(284, 78, 145, 49);
-    sBitBtn1 = bitButton(sPanel4, "sBitBtn1", QStringLiteral("Добавить"), true, commandPlace);
-    sBitBtn2 = bitButton(sPanel4, "sBitBtn2", QStringLiteral("Удалить"), false, commandPlace);
-    for (TsBitBtn *b : {sBitBtn1, sBitBtn2})
-        b->setFont(MorvikFont("Arial", 16, true));
     sBitBtn2->hide();
 
     setClientSizeCentred(759, 408);

@@ -4,13 +4,14 @@
 #include "platform/db/Db.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Form.h"
+#include "ui_Unit5.h"
 
 // User management: lists the user table (logins and groups), finds a login, adds and deletes
 // accounts and changes the password of the privileged account. The window opens for every
 // signed-in user, but only the privileged account ("Vardo") may change the table: for anyone
 // else the three command buttons are disabled and the commands themselves do nothing.
 // Passwords are stored as hashes and shown nowhere; the password edits mask what is typed.
-class TForm5 : public TForm {
+class TForm5 : public TForm, private Ui::TForm5 {
     Q_OBJECT
 public:
     TForm5();
@@ -18,34 +19,6 @@ public:
     TADOTable *ADOTable1;  // the user table, feeds the grid and carries the search filter
     TDataSource *DataSource1;
     TADOQuery *ADOQuery1;  // the commands
-
-    TsPanel *sPanel1;  // top band: the grid and the two groups
-    TDBGrid *DBGrid1;  // columns Логин and Группа
-    TsPanel *sPanel5;
-    TsGroupBox *sGroupBox2;  // "Поиск"
-    TsLabel *sLabel1;
-    TsEdit *sEdit1;          // search text
-    TsCheckBox *sCheckBox1;  // "Фильтрация"
-    TsButton *sButton1;      // "ПОИСК"
-    TsGroupBox *sGroupBox1;  // "Пароль администратора"
-    TsLabel *sLabel5;
-    TsEdit *sEdit5;  // old password
-    TsLabel *sLabel6;
-    TsEdit *sEdit6;      // new password
-    TsBitBtn *sBitBtn3;  // "OK": the password change
-    TsPanel *sPanel2;    // bottom band: the modes and the account fields
-    TsPanel *sPanel3;
-    TsSpeedButton *sSpeedButton1;  // "ДОБАВИТЬ", add mode
-    TsSpeedButton *sSpeedButton2;  // "УДАЛИТЬ", delete mode
-    TsPanel *sPanel4;
-    TsLabel *sLabel2;
-    TsEdit *sEdit2;  // login
-    TsLabel *sLabel3;
-    TsEdit *sEdit3;  // password
-    TsLabel *sLabel4;
-    TsEdit *sEdit4;      // group (add mode only)
-    TsBitBtn *sBitBtn1;  // "Добавить" (add mode)
-    TsBitBtn *sBitBtn2;  // "Удалить" (delete mode)
 
     void sButton1Click();
     void sSpeedButton1Click();

@@ -4,6 +4,7 @@
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
+#include "tests/larkon/FormChild.h"
 
 #include "platform/core/Password.h"
 
@@ -118,30 +119,31 @@ void BusyCursorTest::cursorDuringTheWait()
     StatementWatch watch;
     if (command == QLatin1String("add user")) {
         Form5->Show();
-        type(Form5->sEdit2, QStringLiteral("sidorov"));
-        type(Form5->sEdit3, QStringLiteral("s1"));
+        type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("sidorov"));
+        type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("s1"));
         watch.start();
-        click(Form5->sBitBtn1);
+        click(child<TsBitBtn>(Form5, "sBitBtn1"));
         QCOMPARE(course.rows(QStringLiteral("select Логин from Пользователи where Логин = 'sidorov'")).size(), 1);
     } else if (command == QLatin1String("password change")) {
         Form5->Show();
-        type(Form5->sEdit5, QStringLiteral("dorval"));
-        type(Form5->sEdit6, QStringLiteral("new"));
+        type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+        type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("new"));
         watch.start();
-        click(Form5->sBitBtn3);
-        QVERIFY(Form5->sEdit5->text().isEmpty());
+        click(child<TsBitBtn>(Form5, "sBitBtn3"));
+        QVERIFY(child<TsEdit>(Form5, "sEdit5")->text().isEmpty());
     } else if (command == QLatin1String("runner")) {
         watch.start();
         Form2->Show();
     } else if (command == QLatin1String("reports")) {
         Form8->Show();
         watch.start();
-        click(Form8->sSpeedButton2);
+        click(child<TsSpeedButton>(Form8, "sSpeedButton2"));
     } else {
         Form8->Show();
-        click(Form8->sSpeedButton3);
+        click(child<TsSpeedButton>(Form8, "sSpeedButton3"));
         watch.start();
-        click(command == QLatin1String("search") ? Form4->sButton1 : Form4->sButton2);
+        click(command == QLatin1String("search") ? child<TsButton>(Form4, "sButton1")
+                                                 : child<TsButton>(Form4, "sButton2"));
     }
     watch.stop();
 

@@ -2,6 +2,7 @@
 // the search, adding and deleting accounts, the privileged password change, the rights of the
 // privileged account, the keys, and sign-in with the changed accounts at the next start.
 
+#include "tests/larkon/FormChild.h"
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
@@ -81,22 +82,22 @@ void type(QLineEdit *e, const QString &text)
 
 QStringList gridTitles()
 {
-    return ::gridTitles(Form5->DBGrid1);
+    return ::gridTitles(child<TDBGrid>(Form5, "DBGrid1"));
 }
 
 QStringList gridRows()
 {
-    return ::gridRows(Form5->DBGrid1);
+    return ::gridRows(child<TDBGrid>(Form5, "DBGrid1"));
 }
 
 // The login of the grid's current row, checked against the data set's.
 QString currentGridLogin()
 {
     const QString login = Form5->ADOTable1->FieldValues(QStringLiteral("Логин")).toString();
-    const QModelIndex i = Form5->DBGrid1->currentIndex();
+    const QModelIndex i = child<TDBGrid>(Form5, "DBGrid1")->currentIndex();
     if (!i.isValid())
         return QStringLiteral("<none>");
-    const QString shown = Form5->DBGrid1->model()->index(i.row(), 0).data().toString();
+    const QString shown = child<TDBGrid>(Form5, "DBGrid1")->model()->index(i.row(), 0).data().toString();
     return shown == login ? login : QStringLiteral("<grid %1, data set %2>").arg(shown, login);
 }
 
@@ -165,23 +166,24 @@ void UsersTest::firstShowing()
 
     QCOMPARE(Form5->windowTitle(), QStringLiteral("Регистрация пользователей"));
     QCOMPARE(Form5->size(), QSize(759, 408));
-    QVERIFY(Form5->sSpeedButton1->Down());
-    QVERIFY(!Form5->sSpeedButton2->Down());
-    QCOMPARE(Form5->sSpeedButton1->GroupIndex(), 1);
-    QCOMPARE(Form5->sSpeedButton2->GroupIndex(), 1);
-    QVERIFY(Form5->sBitBtn1->isVisible());
-    QVERIFY(!Form5->sBitBtn2->isVisible());
-    QVERIFY(Form5->sEdit4->isVisible());
-    QVERIFY(Form5->sLabel4->isVisible());
-    QCOMPARE(Form5->sBitBtn1->geometry(), Form5->sBitBtn2->geometry());
-    QCOMPARE(Form5->sBitBtn1->size(), QSize(145, 49));
-    QCOMPARE(Form5->sBitBtn3->text(), QStringLiteral("OK"));
-    QVERIFY(!Form5->sCheckBox1->isChecked());
+    QVERIFY(child<TsSpeedButton>(Form5, "sSpeedButton1")->Down());
+    QVERIFY(!child<TsSpeedButton>(Form5, "sSpeedButton2")->Down());
+    QCOMPARE(child<TsSpeedButton>(Form5, "sSpeedButton1")->GroupIndex(), 1);
+    QCOMPARE(child<TsSpeedButton>(Form5, "sSpeedButton2")->GroupIndex(), 1);
+    QVERIFY(child<TsBitBtn>(Form5, "sBitBtn1")->isVisible());
+    QVERIFY(!child<TsBitBtn>(Form5, "sBitBtn2")->isVisible());
+    QVERIFY(child<TsEdit>(Form5, "sEdit4")->isVisible());
+    QVERIFY(child<TsLabel>(Form5, "sLabel4")->isVisible());
+    QCOMPARE(child<TsBitBtn>(Form5, "sBitBtn1")->geometry(), child<TsBitBtn>(Form5, "sBitBtn2")->geometry());
+    QCOMPARE(child<TsBitBtn>(Form5, "sBitBtn1")->size(), QSize(145, 49));
+    QCOMPARE(child<TsBitBtn>(Form5, "sBitBtn3")->text(), QStringLiteral("OK"));
+    QVERIFY(!child<TsCheckBox>(Form5, "sCheckBox1")->isChecked());
     QVERIFY(!Form5->ADOTable1->Filtered());
     QCOMPARE(gridTitles(), (QStringList{QStringLiteral("Логин"), QStringLiteral("Группа")}));
     QCOMPARE(gridRows(), (QStringList{"Vardo|Преподаватели", "ivanov|ИС-21", "petrova|ИС-22", "o'brien|ИС-21"}));
     QCOMPARE(currentGridLogin(), kAdmin);
-    for (QPushButton *b : {Form5->sBitBtn1, Form5->sBitBtn2, Form5->sBitBtn3})
+    for (QPushButton *b :
+         {child<TsBitBtn>(Form5, "sBitBtn1"), child<TsBitBtn>(Form5, "sBitBtn2"), child<TsBitBtn>(Form5, "sBitBtn3")})
         QVERIFY(b->isEnabled());
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -192,19 +194,21 @@ void UsersTest::noWindowShowsAPassword()
     ScriptedDialogs dialogs;
     MorvikCourse course(usersSql(kUsers) + usersSql({QStringLiteral("legacy|plain:clear1|ИС-20")}));
     openAs(course, kAdmin);
-    QAbstractItemModel *m = Form5->DBGrid1->model();
+    QAbstractItemModel *m = child<TDBGrid>(Form5, "DBGrid1")->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         for (int c = 0; c < m->columnCount(); ++c) {
             const QString cell = m->index(r, c).data().toString();
             QVERIFY2(!IsPasswordHash(cell) && cell != QLatin1String("clear1"), qPrintable(cell));
         }
     }
-    for (QLineEdit *e : {Form5->sEdit3, Form5->sEdit5, Form5->sEdit6}) {
+    for (QLineEdit *e :
+         {child<TsEdit>(Form5, "sEdit3"), child<TsEdit>(Form5, "sEdit5"), child<TsEdit>(Form5, "sEdit6")}) {
         QCOMPARE(e->echoMode(), QLineEdit::Password);
         type(e, QStringLiteral("secret"));
         QCOMPARE(e->displayText(), QStringLiteral("******"));
     }
-    for (QLineEdit *e : {Form5->sEdit1, Form5->sEdit2, Form5->sEdit4})
+    for (QLineEdit *e :
+         {child<TsEdit>(Form5, "sEdit1"), child<TsEdit>(Form5, "sEdit2"), child<TsEdit>(Form5, "sEdit4")})
         QCOMPARE(e->echoMode(), QLineEdit::Normal);
 }
 
@@ -215,39 +219,39 @@ void UsersTest::modesOnlyShowAndHide()
     ScriptedDialogs dialogs;
     MorvikCourse course(usersSql(kUsers));
     openAs(course, kAdmin);
-    type(Form5->sEdit2, QStringLiteral("petrova"));
-    type(Form5->sEdit3, QStringLiteral("p2"));
-    type(Form5->sEdit4, QStringLiteral("ИС-99"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("petrova"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("p2"));
+    type(child<TsEdit>(Form5, "sEdit4"), QStringLiteral("ИС-99"));
 
-    click(Form5->sSpeedButton2);
-    QVERIFY(Form5->sSpeedButton2->Down());
-    QVERIFY(!Form5->sSpeedButton1->Down());
-    QVERIFY(!Form5->sEdit4->isVisible());
-    QVERIFY(!Form5->sLabel4->isVisible());
-    QVERIFY(!Form5->sBitBtn1->isVisible());
-    QVERIFY(Form5->sBitBtn2->isVisible());
-    QVERIFY(Form5->sEdit2->isVisible());
-    QVERIFY(Form5->sEdit3->isVisible());
+    click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
+    QVERIFY(child<TsSpeedButton>(Form5, "sSpeedButton2")->Down());
+    QVERIFY(!child<TsSpeedButton>(Form5, "sSpeedButton1")->Down());
+    QVERIFY(!child<TsEdit>(Form5, "sEdit4")->isVisible());
+    QVERIFY(!child<TsLabel>(Form5, "sLabel4")->isVisible());
+    QVERIFY(!child<TsBitBtn>(Form5, "sBitBtn1")->isVisible());
+    QVERIFY(child<TsBitBtn>(Form5, "sBitBtn2")->isVisible());
+    QVERIFY(child<TsEdit>(Form5, "sEdit2")->isVisible());
+    QVERIFY(child<TsEdit>(Form5, "sEdit3")->isVisible());
 
-    Form5->sCheckBox1->setChecked(true);
-    type(Form5->sEdit1, QStringLiteral("ivanov"));
-    click(Form5->sButton1);
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(true);
+    type(child<TsEdit>(Form5, "sEdit1"), QStringLiteral("ivanov"));
+    click(child<TsButton>(Form5, "sButton1"));
     Form5->Close();
     QVERIFY(!Form5->isVisible());
     Form5->Show();
-    QVERIFY(Form5->sBitBtn2->isVisible());
-    QVERIFY(!Form5->sBitBtn1->isVisible());
+    QVERIFY(child<TsBitBtn>(Form5, "sBitBtn2")->isVisible());
+    QVERIFY(!child<TsBitBtn>(Form5, "sBitBtn1")->isVisible());
     QCOMPARE(gridRows(), QStringList{"ivanov|ИС-21"});
-    QVERIFY(Form5->sCheckBox1->isChecked());
+    QVERIFY(child<TsCheckBox>(Form5, "sCheckBox1")->isChecked());
 
-    click(Form5->sSpeedButton1);
-    QVERIFY(Form5->sEdit4->isVisible());
-    QVERIFY(Form5->sBitBtn1->isVisible());
-    QVERIFY(!Form5->sBitBtn2->isVisible());
-    QCOMPARE(Form5->sEdit2->text(), QStringLiteral("petrova"));
-    QCOMPARE(Form5->sEdit3->text(), QStringLiteral("p2"));
-    QCOMPARE(Form5->sEdit4->text(), QStringLiteral("ИС-99"));
-    QCOMPARE(Form5->sEdit1->text(), QStringLiteral("ivanov"));
+    click(child<TsSpeedButton>(Form5, "sSpeedButton1"));
+    QVERIFY(child<TsEdit>(Form5, "sEdit4")->isVisible());
+    QVERIFY(child<TsBitBtn>(Form5, "sBitBtn1")->isVisible());
+    QVERIFY(!child<TsBitBtn>(Form5, "sBitBtn2")->isVisible());
+    QCOMPARE(child<TsEdit>(Form5, "sEdit2")->text(), QStringLiteral("petrova"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit3")->text(), QStringLiteral("p2"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit4")->text(), QStringLiteral("ИС-99"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit1")->text(), QStringLiteral("ivanov"));
     QCOMPARE(allRows(course).size(), kUsers.size());  // modes change nothing in the table
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -298,16 +302,16 @@ void UsersTest::search()
     openAs(course, kAdmin);
     Form5->ADOTable1->MoveTo(1);
 
-    Form5->sCheckBox1->setChecked(filter);
-    type(Form5->sEdit1, text);
-    click(Form5->sButton1);
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(filter);
+    type(child<TsEdit>(Form5, "sEdit1"), text);
+    click(child<TsButton>(Form5, "sButton1"));
 
     QCOMPARE(gridRows(), rows);
     QCOMPARE(currentGridLogin(), current);
     QCOMPARE(Form5->ADOTable1->Filtered(), filter);
     if (filter)
         QCOMPARE(Form5->ADOTable1->Filter(), expression);
-    QCOMPARE(Form5->sEdit1->text(), text);
+    QCOMPARE(child<TsEdit>(Form5, "sEdit1")->text(), text);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -328,14 +332,14 @@ void UsersTest::searchWithoutFilterAfterFilter()
     ScriptedDialogs dialogs;
     MorvikCourse course(usersSql(kUsers));
     openAs(course, kAdmin);
-    Form5->sCheckBox1->setChecked(true);
-    type(Form5->sEdit1, QStringLiteral("o'brien"));
-    click(Form5->sButton1);
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(true);
+    type(child<TsEdit>(Form5, "sEdit1"), QStringLiteral("o'brien"));
+    click(child<TsButton>(Form5, "sButton1"));
     QCOMPARE(gridRows().size(), 1);
 
-    Form5->sCheckBox1->setChecked(false);
-    type(Form5->sEdit1, text);
-    click(Form5->sButton1);
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(false);
+    type(child<TsEdit>(Form5, "sEdit1"), text);
+    click(child<TsButton>(Form5, "sButton1"));
     QCOMPARE(gridRows().size(), kUsers.size());
     QCOMPARE(currentGridLogin(), current);
     QVERIFY(!Form5->ADOTable1->Filtered());
@@ -379,18 +383,18 @@ void UsersTest::add()
     openAs(course, kAdmin);
     const QStringList before = allRows(course);
 
-    type(Form5->sEdit2, login);
-    type(Form5->sEdit3, password);
-    type(Form5->sEdit4, group);
-    click(Form5->sBitBtn1);
+    type(child<TsEdit>(Form5, "sEdit2"), login);
+    type(child<TsEdit>(Form5, "sEdit3"), password);
+    type(child<TsEdit>(Form5, "sEdit4"), group);
+    click(child<TsBitBtn>(Form5, "sBitBtn1"));
 
     QVERIFY(dialogs.shown.isEmpty());
     const QStringList after = allRows(course);
     if (!stored) {
         QCOMPARE(after, before);
-        QCOMPARE(Form5->sEdit2->text(), login);
-        QCOMPARE(Form5->sEdit3->text(), password);
-        QCOMPARE(Form5->sEdit4->text(), group);
+        QCOMPARE(child<TsEdit>(Form5, "sEdit2")->text(), login);
+        QCOMPARE(child<TsEdit>(Form5, "sEdit3")->text(), password);
+        QCOMPARE(child<TsEdit>(Form5, "sEdit4")->text(), group);
         return;
     }
     QCOMPARE(after.mid(0, before.size()), before);
@@ -402,9 +406,9 @@ void UsersTest::add()
     QVERIFY(IsPasswordHash(hash));
     QVERIFY(PasswordMatches(password, hash));
     QVERIFY(!PasswordMatches(password + QLatin1Char('x'), hash));
-    QVERIFY(Form5->sEdit2->text().isEmpty());
-    QVERIFY(Form5->sEdit3->text().isEmpty());
-    QVERIFY(Form5->sEdit4->text().isEmpty());
+    QVERIFY(child<TsEdit>(Form5, "sEdit2")->text().isEmpty());
+    QVERIFY(child<TsEdit>(Form5, "sEdit3")->text().isEmpty());
+    QVERIFY(child<TsEdit>(Form5, "sEdit4")->text().isEmpty());
     QCOMPARE(gridRows().size(), before.size() + 1);
     QCOMPARE(gridRows().last(), login + QLatin1Char('|') + group);
 }
@@ -463,11 +467,11 @@ void UsersTest::deleteAccount()
     openAs(course, kAdmin);
     const QStringList adminBefore = storedRows(course, kAdmin);
 
-    type(Form5->sEdit4, QStringLiteral("ИС-99"));
-    click(Form5->sSpeedButton2);
-    type(Form5->sEdit2, login);
-    type(Form5->sEdit3, password);
-    click(Form5->sBitBtn2);
+    type(child<TsEdit>(Form5, "sEdit4"), QStringLiteral("ИС-99"));
+    click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
+    type(child<TsEdit>(Form5, "sEdit2"), login);
+    type(child<TsEdit>(Form5, "sEdit3"), password);
+    click(child<TsBitBtn>(Form5, "sBitBtn2"));
 
     if (refused) {
         QCOMPARE(dialogs.texts(Kind::Message), QStringList{kRefusal});
@@ -479,10 +483,10 @@ void UsersTest::deleteAccount()
     QCOMPARE(logins(course), left);
     QCOMPARE(storedRows(course, kAdmin), adminBefore);
     QCOMPARE(gridRows().size(), left.size());
-    QCOMPARE(Form5->sEdit2->text(), cleared ? QString() : login);
-    QCOMPARE(Form5->sEdit3->text(), cleared ? QString() : password);
-    QCOMPARE(Form5->sEdit4->text(), QStringLiteral("ИС-99"));
-    QVERIFY(Form5->sBitBtn2->isVisible());
+    QCOMPARE(child<TsEdit>(Form5, "sEdit2")->text(), cleared ? QString() : login);
+    QCOMPARE(child<TsEdit>(Form5, "sEdit3")->text(), cleared ? QString() : password);
+    QCOMPARE(child<TsEdit>(Form5, "sEdit4")->text(), QStringLiteral("ИС-99"));
+    QVERIFY(child<TsBitBtn>(Form5, "sBitBtn2")->isVisible());
 }
 
 void UsersTest::passwordChange_data()
@@ -525,15 +529,15 @@ void UsersTest::passwordChange()
     const QStringList othersBefore =
         course.rows(QStringLiteral("select * from Пользователи where Логин <> 'Vardo' order by rowid"));
 
-    type(Form5->sEdit5, oldPassword);
-    type(Form5->sEdit6, newPassword);
-    click(Form5->sBitBtn3);
+    type(child<TsEdit>(Form5, "sEdit5"), oldPassword);
+    type(child<TsEdit>(Form5, "sEdit6"), newPassword);
+    click(child<TsBitBtn>(Form5, "sBitBtn3"));
 
     QVERIFY(dialogs.shown.isEmpty());
     if (adminRows == 0) {
         QCOMPARE(allRows(course), before);
-        QCOMPARE(Form5->sEdit5->text(), oldPassword);
-        QCOMPARE(Form5->sEdit6->text(), newPassword);
+        QCOMPARE(child<TsEdit>(Form5, "sEdit5")->text(), oldPassword);
+        QCOMPARE(child<TsEdit>(Form5, "sEdit6")->text(), newPassword);
         return;
     }
     QCOMPARE(course.rows(QStringLiteral("select * from Пользователи where Логин <> 'Vardo' order by rowid")),
@@ -550,8 +554,8 @@ void UsersTest::passwordChange()
              QStringList{"text|"});
     for (const QString &row : admin.mid(0, admin.size() - 1))
         QVERIFY(!PasswordMatches(oldPassword, row.section(QLatin1Char('|'), 1, 1)));
-    QVERIFY(Form5->sEdit5->text().isEmpty());
-    QVERIFY(Form5->sEdit6->text().isEmpty());
+    QVERIFY(child<TsEdit>(Form5, "sEdit5")->text().isEmpty());
+    QVERIFY(child<TsEdit>(Form5, "sEdit6")->text().isEmpty());
     const int adminBefore = 1 + int(extra.size());
     QCOMPARE(gridRows().size(), before.size() - adminBefore + adminRows);
     QVERIFY(gridRows().contains(QStringLiteral("Vardo|")));
@@ -569,19 +573,19 @@ void UsersTest::passwordChangeKeepsTheAccountWhenTheInsertFails()
     openAs(course, kAdmin);
     const QStringList before = allRows(course);
 
-    type(Form5->sEdit5, QStringLiteral("dorval"));
-    type(Form5->sEdit6, QStringLiteral("new"));
-    click(Form5->sBitBtn3);
+    type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+    type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("new"));
+    click(child<TsBitBtn>(Form5, "sBitBtn3"));
 
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
     QVERIFY(dialogs.texts(Kind::Error)[0].contains(QLatin1String("empty group refused")));
     QCOMPARE(allRows(course), before);
-    QCOMPARE(Form5->sEdit5->text(), QStringLiteral("dorval"));
-    QCOMPARE(Form5->sEdit6->text(), QStringLiteral("new"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit5")->text(), QStringLiteral("dorval"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit6")->text(), QStringLiteral("new"));
 
     // The connection is usable again: the next change goes through.
     course.exec(QStringLiteral("DROP TRIGGER refuse_empty_group;"));
-    click(Form5->sBitBtn3);
+    click(child<TsBitBtn>(Form5, "sBitBtn3"));
     QVERIFY(adminPasswordIs(course, QStringLiteral("new")));
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
 }
@@ -593,28 +597,28 @@ void UsersTest::filterStaysAfterCommands()
     ScriptedDialogs dialogs;
     MorvikCourse course(usersSql(kUsers));
     openAs(course, kAdmin);
-    Form5->sCheckBox1->setChecked(true);
-    type(Form5->sEdit1, QStringLiteral("ivanov"));
-    click(Form5->sButton1);
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(true);
+    type(child<TsEdit>(Form5, "sEdit1"), QStringLiteral("ivanov"));
+    click(child<TsButton>(Form5, "sButton1"));
     QCOMPARE(gridRows(), QStringList{"ivanov|ИС-21"});
 
-    type(Form5->sEdit2, QStringLiteral("ivanov"));
-    type(Form5->sEdit3, QStringLiteral("second"));
-    type(Form5->sEdit4, QStringLiteral("ИС-30"));
-    click(Form5->sBitBtn1);
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("ivanov"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("second"));
+    type(child<TsEdit>(Form5, "sEdit4"), QStringLiteral("ИС-30"));
+    click(child<TsBitBtn>(Form5, "sBitBtn1"));
     QCOMPARE(gridRows(), (QStringList{"ivanov|ИС-21", "ivanov|ИС-30"}));
 
-    type(Form5->sEdit5, QStringLiteral("dorval"));
-    type(Form5->sEdit6, QStringLiteral("fresh"));
-    click(Form5->sBitBtn3);
+    type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+    type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("fresh"));
+    click(child<TsBitBtn>(Form5, "sBitBtn3"));
     QVERIFY(adminPasswordIs(course, QStringLiteral("fresh")));
-    QVERIFY(Form5->sEdit5->text().isEmpty());
+    QVERIFY(child<TsEdit>(Form5, "sEdit5")->text().isEmpty());
     QCOMPARE(gridRows(), (QStringList{"ivanov|ИС-21", "ivanov|ИС-30"}));
 
-    click(Form5->sSpeedButton2);
-    type(Form5->sEdit2, QStringLiteral("ivanov"));
-    type(Form5->sEdit3, QStringLiteral("ivanov1"));
-    click(Form5->sBitBtn2);
+    click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("ivanov"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("ivanov1"));
+    click(child<TsBitBtn>(Form5, "sBitBtn2"));
     QCOMPARE(gridRows(), QStringList{"ivanov|ИС-30"});
     QVERIFY(Form5->ADOTable1->Filtered());
     QCOMPARE(Form5->ADOTable1->Filter(), QStringLiteral("Логин = 'ivanov'"));
@@ -637,33 +641,34 @@ void UsersTest::onlyThePrivilegedAccountChangesTheTable()
     Form5->Show();
     QVERIFY(Form5->isVisible());
     const QStringList before = allRows(course);
-    for (QPushButton *b : {Form5->sBitBtn1, Form5->sBitBtn2, Form5->sBitBtn3})
+    for (QPushButton *b :
+         {child<TsBitBtn>(Form5, "sBitBtn1"), child<TsBitBtn>(Form5, "sBitBtn2"), child<TsBitBtn>(Form5, "sBitBtn3")})
         QVERIFY(!b->isEnabled());
 
-    type(Form5->sEdit2, QStringLiteral("sidorov"));
-    type(Form5->sEdit3, QStringLiteral("s1"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("sidorov"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("s1"));
     Form5->sBitBtn1Click();
-    type(Form5->sEdit5, QStringLiteral("dorval"));
-    type(Form5->sEdit6, QStringLiteral("mine"));
-    QTest::keyClick(Form5->sEdit5, Qt::Key_Return);
+    type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+    type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("mine"));
+    QTest::keyClick(child<TsEdit>(Form5, "sEdit5"), Qt::Key_Return);
     Form5->sBitBtn3Click();
-    click(Form5->sSpeedButton2);
-    type(Form5->sEdit2, QStringLiteral("petrova"));
-    type(Form5->sEdit3, QStringLiteral("p2"));
-    QTest::keyClick(Form5->sEdit2, Qt::Key_Escape);
+    click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("petrova"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("p2"));
+    QTest::keyClick(child<TsEdit>(Form5, "sEdit2"), Qt::Key_Escape);
     Form5->sBitBtn2Click();
-    type(Form5->sEdit2, kAdmin);
+    type(child<TsEdit>(Form5, "sEdit2"), kAdmin);
     Form5->sBitBtn2Click();
 
     QCOMPARE(allRows(course), before);
     QVERIFY(dialogs.shown.isEmpty());
-    QCOMPARE(Form5->sEdit3->text(), QStringLiteral("p2"));
-    QCOMPARE(Form5->sEdit5->text(), QStringLiteral("dorval"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit3")->text(), QStringLiteral("p2"));
+    QCOMPARE(child<TsEdit>(Form5, "sEdit5")->text(), QStringLiteral("dorval"));
 
     // The search stays.
-    Form5->sCheckBox1->setChecked(true);
-    type(Form5->sEdit1, QStringLiteral("petrova"));
-    click(Form5->sButton1);
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(true);
+    type(child<TsEdit>(Form5, "sEdit1"), QStringLiteral("petrova"));
+    click(child<TsButton>(Form5, "sButton1"));
     QCOMPARE(gridRows(), QStringList{"petrova|ИС-22"});
 }
 
@@ -698,13 +703,13 @@ void UsersTest::keys()
     MorvikCourse course(usersSql(kUsers));
     openAs(course, kAdmin);
     if (deleteMode)
-        click(Form5->sSpeedButton2);
-    Form5->sCheckBox1->setChecked(true);
-    type(Form5->sEdit1, QStringLiteral("petrova"));
-    type(Form5->sEdit2, QStringLiteral("petrova"));
-    type(Form5->sEdit3, QStringLiteral("p2"));
-    type(Form5->sEdit5, QStringLiteral("dorval"));
-    type(Form5->sEdit6, QStringLiteral("new"));
+        click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
+    child<TsCheckBox>(Form5, "sCheckBox1")->setChecked(true);
+    type(child<TsEdit>(Form5, "sEdit1"), QStringLiteral("petrova"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("petrova"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("p2"));
+    type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+    type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("new"));
 
     QWidget *w = Form5->findChild<QWidget *>(target);
     QVERIFY(w);
@@ -745,25 +750,25 @@ void UsersTest::changesCountForSignInAtTheNextStart()
     ScriptedDialogs dialogs;
     MorvikCourse course(usersSql(kUsers));
     openAs(course, kAdmin);
-    type(Form5->sEdit5, QStringLiteral("dorval"));
-    type(Form5->sEdit6, QStringLiteral("n3w"));
-    click(Form5->sBitBtn3);
-    type(Form5->sEdit2, QStringLiteral("sidorov"));
-    type(Form5->sEdit3, QStringLiteral("s1"));
-    click(Form5->sBitBtn1);
-    click(Form5->sSpeedButton2);
-    type(Form5->sEdit2, QStringLiteral("ivanov"));
-    type(Form5->sEdit3, QStringLiteral("ivanov1"));
-    click(Form5->sBitBtn2);
+    type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+    type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("n3w"));
+    click(child<TsBitBtn>(Form5, "sBitBtn3"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("sidorov"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("s1"));
+    click(child<TsBitBtn>(Form5, "sBitBtn1"));
+    click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("ivanov"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("ivanov1"));
+    click(child<TsBitBtn>(Form5, "sBitBtn2"));
     QVERIFY(dialogs.shown.isEmpty());
 
     DestroyMorvikForms();
     course.createForms();
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form3));
-    QTest::keyClicks(Form3->UserName, login);
-    QTest::keyClicks(Form3->Password, password);
-    QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+    QTest::keyClicks(child<TsEdit>(Form3, "UserName"), login);
+    QTest::keyClicks(child<TsEdit>(Form3, "Password"), password);
+    QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);
     if (message.isEmpty()) {
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(CurrentLogin(), login);
@@ -787,24 +792,29 @@ void UsersTest::lookOfTheWindow()
             continue;
         QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
     }
-    for (QLabel *l : {static_cast<QLabel *>(Form5->sLabel1), static_cast<QLabel *>(Form5->sLabel2),
-                      static_cast<QLabel *>(Form5->sLabel3), static_cast<QLabel *>(Form5->sLabel4),
-                      static_cast<QLabel *>(Form5->sLabel5), static_cast<QLabel *>(Form5->sLabel6)})
+    for (QLabel *l : {static_cast<QLabel *>(child<TsLabel>(Form5, "sLabel1")),
+                      static_cast<QLabel *>(child<TsLabel>(Form5, "sLabel2")),
+                      static_cast<QLabel *>(child<TsLabel>(Form5, "sLabel3")),
+                      static_cast<QLabel *>(child<TsLabel>(Form5, "sLabel4")),
+                      static_cast<QLabel *>(child<TsLabel>(Form5, "sLabel5")),
+                      static_cast<QLabel *>(child<TsLabel>(Form5, "sLabel6"))})
         QVERIFY2(l->geometry().right() < l->parentWidget()->width() - 8, qPrintable(l->objectName()));
-    const QList<QAbstractButton *> buttons = {Form5->sButton1,  Form5->sBitBtn1,      Form5->sBitBtn2,
-                                              Form5->sBitBtn3,  Form5->sSpeedButton1, Form5->sSpeedButton2,
-                                              Form5->sCheckBox1};
+    const QList<QAbstractButton *> buttons = {
+        child<TsButton>(Form5, "sButton1"),           child<TsBitBtn>(Form5, "sBitBtn1"),
+        child<TsBitBtn>(Form5, "sBitBtn2"),           child<TsBitBtn>(Form5, "sBitBtn3"),
+        child<TsSpeedButton>(Form5, "sSpeedButton1"), child<TsSpeedButton>(Form5, "sSpeedButton2"),
+        child<TsCheckBox>(Form5, "sCheckBox1")};
     for (QAbstractButton *b : buttons) {
         const int room = b->width() - (b->icon().isNull() ? 8 : b->iconSize().width() + 16);
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < room, qPrintable(b->objectName()));
     }
     // The labels stand above their edits.
-    QVERIFY(Form5->sLabel2->geometry().bottom() < Form5->sEdit2->y());
-    QVERIFY(Form5->sLabel3->geometry().bottom() < Form5->sEdit3->y());
-    QVERIFY(Form5->sLabel4->geometry().bottom() < Form5->sEdit4->y());
-    QVERIFY(Form5->sLabel5->geometry().bottom() < Form5->sEdit5->y());
-    QVERIFY(Form5->sLabel6->geometry().bottom() < Form5->sEdit6->y());
-    QVERIFY(Form5->sLabel1->geometry().bottom() < Form5->sEdit1->y());
+    QVERIFY(child<TsLabel>(Form5, "sLabel2")->geometry().bottom() < child<TsEdit>(Form5, "sEdit2")->y());
+    QVERIFY(child<TsLabel>(Form5, "sLabel3")->geometry().bottom() < child<TsEdit>(Form5, "sEdit3")->y());
+    QVERIFY(child<TsLabel>(Form5, "sLabel4")->geometry().bottom() < child<TsEdit>(Form5, "sEdit4")->y());
+    QVERIFY(child<TsLabel>(Form5, "sLabel5")->geometry().bottom() < child<TsEdit>(Form5, "sEdit5")->y());
+    QVERIFY(child<TsLabel>(Form5, "sLabel6")->geometry().bottom() < child<TsEdit>(Form5, "sEdit6")->y());
+    QVERIFY(child<TsLabel>(Form5, "sLabel1")->geometry().bottom() < child<TsEdit>(Form5, "sEdit1")->y());
 }
 
 // The tests hash at a low cost through a hook that only test executables define. Without it,
@@ -816,9 +826,9 @@ void UsersTest::programsHashAtInteractiveLimits()
     openAs(course, kAdmin);
     cheapPasswordHashing = false;
     const auto cheapAgain = qScopeGuard([] { cheapPasswordHashing = true; });
-    type(Form5->sEdit2, QStringLiteral("sidorov"));
-    type(Form5->sEdit3, QStringLiteral("s1"));
-    click(Form5->sBitBtn1);
+    type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("sidorov"));
+    type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("s1"));
+    click(child<TsBitBtn>(Form5, "sBitBtn1"));
     cheapPasswordHashing = true;
 
     const QStringList rows = storedRows(course, QStringLiteral("sidorov"));
