@@ -2,14 +2,12 @@
 
 #include "morvik/Course.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "platform/core/Paths.h"
 #include "platform/widgets/Shell.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 
 TForm7 *Form7 = nullptr;
 quint8 Section = 0;
@@ -71,37 +69,6 @@ bool hasSection()
     return Section >= 1 && Section <= 3;
 }
 
-template <class Layout>
-Layout *bareLayout(QWidget *on)
-{
-    auto *l = new Layout(on);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    return l;
-}
-
-TPanel *plainPanel(QWidget *parent, const char *name)
-{
-    return new TPanel(parent, QString::fromLatin1(name));
-}
-
-TsButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new TsButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    return b;
-}
-
-TsDBLookupListBox *lookupList(QWidget *parent, const char *name, TDataSource *source, int section)
-{
-    auto *l = new TsDBLookupListBox(parent, QString::fromLatin1(name));
-    l->setFont(MorvikFont("Arial", 16, true));
-    l->setStyleSheet(QStringLiteral("TsDBLookupListBox { background: #ffffff; color: #000000; }"));
-    l->Bind(source, sectionText(section).nameField, sectionText(section).addressField);
-    return l;
-}
-
 // Whether a row of the open data set holds `key` in `field`.
 bool listed(TDataSet *d, const QString &field, const QVariant &key)
 {
@@ -116,8 +83,8 @@ bool listed(TDataSet *d, const QString &field, const QVariant &key)
 
 TForm7::TForm7() : TForm(nullptr)
 {
-    setObjectName(QStringLiteral("Form7"));
-    setFont(MorvikFont("Arial", 11));
+    setupUi(this);
+    ApplyFontPixelSizes(this);
 
     ADOQuery2 = CourseQuery(this, "ADOQuery2", QStringLiteral("select * from Лекции"));
     ADOQuery3 = CourseQuery(this, "ADOQuery3", QStringLiteral("select * from Лабы"));
@@ -127,67 +94,12 @@ TForm7::TForm7() : TForm(nullptr)
     DataSource2 = new TDataSource(this, QStringLiteral("DataSource2"), ADOQuery3);
     DataSource3 = new TDataSource(this, QStringLiteral("DataSource3"), ADOQuery4);
 
-    // Left column: the command groups above the lists.
-    Panel2 = plainPanel(this, "Panel2");
-    Panel2->setFixedWidth(345);
-
-    sPanel1 = new TsPanel(Panel2, QStringLiteral("sPanel1"));
-    sPanel1->setFixedHeight(120);
-    sPanel1->setFont(MorvikFont("Arial", 16, true));
-    sGroupBox1 = new TsGroupBox(QStringLiteral("Редактировать"), sPanel1);
-    sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
-    sGroupBox1->setFixedWidth(185);
-    sButton3 = button(sGroupBox1, "sButton3", QStringLiteral("Добавить"), QRect(8, 24, 163, 33));
-    sButton4 = button(sGroupBox1, "sButton4", QStringLiteral("Удалить"), QRect(8, 72, 161, 33));
+    sDBLookupListBox1->Bind(DataSource1, sectionText(1).nameField, sectionText(1).addressField);
+    sDBLookupListBox2->Bind(DataSource2, sectionText(2).nameField, sectionText(2).addressField);
+    sDBLookupListBox3->Bind(DataSource3, sectionText(3).nameField, sectionText(3).addressField);
+    // The edit group shows after the privileged account signs in.
     sGroupBox1->hide();
-    sGroupBox2 = new TsGroupBox(QStringLiteral("Найти"), sPanel1);
-    sGroupBox2->setObjectName(QStringLiteral("sGroupBox2"));
-    sGroupBox2->setFixedWidth(151);
-    sButton1 = button(sGroupBox2, "sButton1", QStringLiteral("Поиск"), QRect(16, 24, 121, 33));
-    sButton2 = button(sGroupBox2, "sButton2", QStringLiteral("Все записи"), QRect(16, 72, 121, 33));
-    auto *groups = bareLayout<QHBoxLayout>(sPanel1);
-    groups->addWidget(sGroupBox1);
-    groups->addWidget(sGroupBox2);
-    groups->addStretch();
 
-    sPanel2 = new TsPanel(Panel2, QStringLiteral("sPanel2"));
-    sDBLookupListBox1 = lookupList(sPanel2, "sDBLookupListBox1", DataSource1, 1);
-    sDBLookupListBox2 = lookupList(sPanel2, "sDBLookupListBox2", DataSource2, 2);
-    sDBLookupListBox3 = lookupList(sPanel2, "sDBLookupListBox3", DataSource3, 3);
-    auto *lists = bareLayout<QGridLayout>(sPanel2);
-    for (TsDBLookupListBox *l : {sDBLookupListBox1, sDBLookupListBox2, sDBLookupListBox3})
-        lists->addWidget(l, 0, 0);
-
-    auto *column = bareLayout<QVBoxLayout>(Panel2);
-    column->addWidget(sPanel1);
-    column->addWidget(sPanel2, 1);
-
-    // Right side: the tool strip above the page viewer and the video surface.
-    Panel3 = plainPanel(this, "Panel3");
-    sPanel3 = new TsPanel(Panel3, QStringLiteral("sPanel3"));
-    sPanel3->setFixedHeight(41);
-    MediaPlayer1 = new TMediaPlayer(sPanel3, QStringLiteral("MediaPlayer1"));
-    MediaPlayer1->setGeometry(8, 5, 57, 30);
-    sButton5 = button(sPanel3, "sButton5", QStringLiteral("Презентация"), QRect(72, 8, 161, 33));
-    sButton5->setFont(MorvikFont("Arial", 16, true));
-
-    Panel1 = plainPanel(Panel3, "Panel1");
-    WebBrowser1 = new TWebBrowser(Panel1, QStringLiteral("WebBrowser1"));
-    Panel4 = plainPanel(Panel1, "Panel4");
-    auto *viewer = bareLayout<QGridLayout>(Panel1);
-    viewer->addWidget(WebBrowser1, 0, 0);
-    viewer->addWidget(Panel4, 0, 0);
-    Panel4->raise();
-
-    auto *right = bareLayout<QVBoxLayout>(Panel3);
-    right->addWidget(sPanel3);
-    right->addWidget(Panel1, 1);
-
-    auto *form = bareLayout<QHBoxLayout>(this);
-    form->addWidget(Panel2);
-    form->addWidget(Panel3, 1);
-
-    resize(776, 480);
     setWindowState(Qt::WindowMaximized);
 
     connect(sDBLookupListBox1, &TDBLookupListBox::DblClick, this, guard(this, &TForm7::sDBLookupListBox1DblClick));

@@ -6,6 +6,7 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/MediaPlayer.h"
 #include "platform/widgets/WebBrowser.h"
+#include "ui_Unit7.h"
 
 #include <functional>
 
@@ -14,7 +15,7 @@
 // visible) listed by name; a lecture or an exercise opens in the page viewer, a video in the
 // player. Everyone searches and opens the presentation; the privileged account also adds and
 // deletes entries.
-class TForm7 : public TForm {
+class TForm7 : public TForm, private Ui::TForm7 {
     Q_OBJECT
 public:
     TForm7();
@@ -22,23 +23,6 @@ public:
     // The command query for inserts and deletes, and the list queries of the three sections.
     TADOQuery *ADOQuery1, *ADOQuery2, *ADOQuery3, *ADOQuery4;
     TDataSource *DataSource1, *DataSource2, *DataSource3;
-
-    TPanel *Panel2;  // left column
-    TsPanel *sPanel1;
-    TsGroupBox *sGroupBox1;  // "Редактировать": add and delete, for the privileged account
-    TsButton *sButton3, *sButton4;
-    TsGroupBox *sGroupBox2;  // "Найти"
-    TsButton *sButton1, *sButton2;
-    TsPanel *sPanel2;
-    // Lectures, exercises, videos: names listed, addresses as keys.
-    TsDBLookupListBox *sDBLookupListBox1, *sDBLookupListBox2, *sDBLookupListBox3;
-    TPanel *Panel3;    // right side
-    TsPanel *sPanel3;  // tool strip
-    TMediaPlayer *MediaPlayer1;
-    TsButton *sButton5;  // "Презентация"
-    TPanel *Panel1;
-    TWebBrowser *WebBrowser1;
-    TPanel *Panel4;  // video surface; covers the page viewer while visible
 
     // Which section button of the main menu is down (1 to 3, 0 for none), asked each time the
     // window becomes visible. The program gives it when it builds its windows.

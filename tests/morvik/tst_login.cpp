@@ -77,9 +77,9 @@ class TestLogin : public QObject {
 
     static void type(const QString &login, const QString &password)
     {
-        Form3->UserName->setFocus();
-        QTest::keyClicks(Form3->UserName, login);
-        QTest::keyClicks(Form3->Password, password);
+        child<TsEdit>(Form3, "UserName")->setFocus();
+        QTest::keyClicks(child<TsEdit>(Form3, "UserName"), login);
+        QTest::keyClicks(child<TsEdit>(Form3, "Password"), password);
     }
 
     // The state of the program while nobody is signed in.
@@ -91,7 +91,7 @@ class TestLogin : public QObject {
         QCOMPARE(Form1->windowOpacity(), 0.0);
         QCOMPARE(child<TsPanel>(Form1, "sPanel1")->Caption(), DesignCaption);
         QVERIFY(!child<TsSpeedButton>(Form1, "sSpeedButton5")->isHidden());  // the design state
-        QVERIFY(Form7->sGroupBox1->isHidden());
+        QVERIFY(child<TsGroupBox>(Form7, "sGroupBox1")->isHidden());
     }
 
     void verifySignedIn(const QString &login, bool privileged) const
@@ -101,7 +101,7 @@ class TestLogin : public QObject {
         QCOMPARE(Form1->windowOpacity(), 1.0);
         QCOMPARE(child<TsPanel>(Form1, "sPanel1")->Caption(), login);
         QCOMPARE(child<TsSpeedButton>(Form1, "sSpeedButton5")->isVisible(), privileged);
-        QCOMPARE(!Form7->sGroupBox1->isHidden(), privileged);
+        QCOMPARE(!child<TsGroupBox>(Form7, "sGroupBox1")->isHidden(), privileged);
         QCOMPARE(endRequests, 0);
     }
 
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(Form1->isVisible());
         verifyNotSignedIn();
         QVERIFY(QTest::qWaitForWindowActive(Form3));
-        QCOMPARE(QApplication::focusWidget(), Form3->UserName);
+        QCOMPARE(QApplication::focusWidget(), child<TsEdit>(Form3, "UserName"));
 
         QVERIFY(Form3->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(Form3->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -138,13 +138,13 @@ private slots:
         const QRect screen = Form3->screen()->availableGeometry();
         QVERIFY(qAbs(Form3->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(Form3->geometry().center().y() - screen.center().y()) <= 1);
-        QVERIFY(Form3->UserName->text().isEmpty());
-        QVERIFY(Form3->Password->text().isEmpty());
+        QVERIFY(child<TsEdit>(Form3, "UserName")->text().isEmpty());
+        QVERIFY(child<TsEdit>(Form3, "Password")->text().isEmpty());
         QVERIFY(dialogs->shown.isEmpty());
 
         // The stored passwords lie only in the hidden lists: nothing on the screen shows them.
-        QVERIFY(Form3->DBListBox1->isHidden());
-        QVERIFY(Form3->DBListBox2->isHidden());
+        QVERIFY(child<TDBListBox>(Form3, "DBListBox1")->isHidden());
+        QVERIFY(child<TDBListBox>(Form3, "DBListBox2")->isHidden());
         for (QWidget *w : Form3->findChildren<QWidget *>()) {
             if (!w->isVisible())
                 continue;
@@ -163,8 +163,8 @@ private slots:
     {
         MorvikCourse course(usersSql({QStringLiteral("b|pb"), QStringLiteral("a|NULL"), QStringLiteral("NULL|pc")}));
         course.createForms();
-        QCOMPARE(Form3->DBListBox1->Items.items(), QStringList({"b", "a", ""}));
-        QCOMPARE(Form3->DBListBox2->Items.items(), QStringList({"pb", "", "pc"}));
+        QCOMPARE(child<TDBListBox>(Form3, "DBListBox1")->Items.items(), QStringList({"b", "a", ""}));
+        QCOMPARE(child<TDBListBox>(Form3, "DBListBox2")->Items.items(), QStringList({"pb", "", "pc"}));
     }
 
     // The two queries open while the window is built: without the user table the start-up
@@ -237,7 +237,7 @@ private slots:
         const QStringList before = course.rows(QStringLiteral("select * from Пользователи"));
         start(course);
         type(login, password);
-        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);
 
         if (message.isEmpty()) {
             QVERIFY(dialogs->shown.isEmpty());
@@ -247,8 +247,8 @@ private slots:
             QCOMPARE(dialogs->shown.size(), 1);
             QCOMPARE(dialogs->shown[0].caption, MorvikTitle());
             verifyNotSignedIn();
-            QCOMPARE(Form3->UserName->text(), login);
-            QCOMPARE(Form3->Password->text(), password);
+            QCOMPARE(child<TsEdit>(Form3, "UserName")->text(), login);
+            QCOMPARE(child<TsEdit>(Form3, "Password")->text(), password);
             QCOMPARE(endRequests, 0);
         }
         QCOMPARE(course.rows(QStringLiteral("select * from Пользователи")), before);
@@ -296,7 +296,7 @@ private slots:
         MorvikCourse course(usersSql(users) + index);
         start(course);
         type(login, password);
-        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);
         if (message.isEmpty()) {
             QVERIFY(dialogs->shown.isEmpty());
             verifySignedIn(login, privileged);
@@ -313,7 +313,7 @@ private slots:
         MorvikCourse course(usersSql({login + QStringLiteral("|hash:p")}));
         start(course);
         type(login, QStringLiteral("p"));
-        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);
         verifySignedIn(login, false);
         Form8->Show();
         Form2->Show();
@@ -321,7 +321,7 @@ private slots:
         const QList<QPair<const char *, QLabel *>> labels = {
             {"title panel", child<TsPanel>(Form1, "sPanel1")->captionLabel()},
             {"test menu header", child<TsPanel>(Form8, "sPanel1")->captionLabel()},
-            {"test runner", Form2->Label1}};
+            {"test runner", child<QLabel>(Form2, "Label1")}};
         for (const auto &[where, label] : labels) {
             QCOMPARE(label->text(), login);
             QVERIFY2(label->textFormat() == Qt::PlainText, where);
@@ -361,7 +361,7 @@ private slots:
         MorvikCourse course(usersSql(DemoUsers));
         start(course);
         type(QStringLiteral("Vardo"), password);
-        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);
         QCOMPARE(watching->texts(ScriptedDialogs::Kind::Message),
                  message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(watching->busyAtBox, message.isEmpty() ? QList<bool>() : QList<bool>{false});
@@ -378,13 +378,13 @@ private slots:
         Form1->Show();
 
         type(QStringLiteral("petrov"), QStringLiteral("petrov1"));
-        QTest::keyClick(Form3->Password, Qt::Key_Return);
+        QTest::keyClick(child<TsEdit>(Form3, "Password"), Qt::Key_Return);
         QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Message), QStringList{NoAccount});
 
-        Form3->UserName->clear();
-        Form3->Password->clear();
+        child<TsEdit>(Form3, "UserName")->clear();
+        child<TsEdit>(Form3, "Password")->clear();
         type(QStringLiteral("Vardo"), QStringLiteral("dorval"));
-        QTest::keyClick(Form3->Password, Qt::Key_Return);
+        QTest::keyClick(child<TsEdit>(Form3, "Password"), Qt::Key_Return);
         verifySignedIn(QStringLiteral("Vardo"), true);
     }
 
@@ -393,13 +393,13 @@ private slots:
         MorvikCourse course(usersSql(DemoUsers));
         start(course);
         type(QStringLiteral("ivanov"), QStringLiteral("ivanv1"));
-        QTest::keyClick(Form3->Password, Qt::Key_Return);
+        QTest::keyClick(child<TsEdit>(Form3, "Password"), Qt::Key_Return);
         QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Message), QStringList{WrongPassword});
         verifyNotSignedIn();
 
-        Form3->Password->clear();
-        QTest::keyClicks(Form3->Password, QStringLiteral("ivanov1"));
-        QTest::keyClick(Form3->Password, Qt::Key_Return);
+        child<TsEdit>(Form3, "Password")->clear();
+        QTest::keyClicks(child<TsEdit>(Form3, "Password"), QStringLiteral("ivanov1"));
+        QTest::keyClick(child<TsEdit>(Form3, "Password"), Qt::Key_Return);
         QCOMPARE(dialogs->shown.size(), 1);
         verifySignedIn(QStringLiteral("ivanov"), false);
     }
@@ -409,10 +409,10 @@ private slots:
     {
         MorvikCourse course(usersSql(DemoUsers));
         course.createForms();
-        Form7->sGroupBox1->show();
+        child<TsGroupBox>(Form7, "sGroupBox1")->show();
         Form1->Show();
         type(QStringLiteral("ivanov"), QStringLiteral("ivanov1"));
-        QTest::mouseClick(Form3->OKButton, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);
         verifySignedIn(QStringLiteral("ivanov"), false);
     }
 
@@ -468,7 +468,7 @@ private slots:
         MorvikCourse course(usersSql(DemoUsers));
         start(course);
         type(QStringLiteral("Vardo"), QStringLiteral("dorval"));
-        QTest::mouseClick(Form3->CancelButton, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(Form3, "CancelButton"), Qt::LeftButton);
         QCOMPARE(endRequests, 1);
         QVERIFY(dialogs->shown.isEmpty());
         verifyNotSignedIn();
@@ -501,7 +501,7 @@ private slots:
         MorvikCourse course(usersSql(DemoUsers));
         start(course);
         SetEndApplicationHook(nullptr);
-        QTimer::singleShot(0, Form3, [] { QTest::keyClick(Form3->UserName, Qt::Key_Escape); });
+        QTimer::singleShot(0, Form3, [] { QTest::keyClick(child<TsEdit>(Form3, "UserName"), Qt::Key_Escape); });
         QTimer safety;  // only so that a broken exit cannot hang the run
         safety.setSingleShot(true);
         connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -514,8 +514,9 @@ private slots:
         MorvikCourse course(usersSql(DemoUsers));
         start(course);
         QVERIFY(QTest::qWaitForWindowActive(Form3));
-        QCOMPARE(QApplication::focusWidget(), Form3->UserName);
-        const QList<QWidget *> order = {Form3->Password, Form3->OKButton, Form3->CancelButton, Form3->UserName};
+        QCOMPARE(QApplication::focusWidget(), child<TsEdit>(Form3, "UserName"));
+        const QList<QWidget *> order = {child<TsEdit>(Form3, "Password"), child<QPushButton>(Form3, "OKButton"),
+                                        child<QPushButton>(Form3, "CancelButton"), child<TsEdit>(Form3, "UserName")};
         for (QWidget *next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -528,12 +529,12 @@ private slots:
         MorvikCourse course(usersSql({longLogin + QStringLiteral("|p")}));
         start(course);
         type(longLogin, QString(40, QLatin1Char('p')));
-        QCOMPARE(Form3->UserName->text(), longLogin.left(31));
-        QCOMPARE(Form3->Password->text(), QString(31, QLatin1Char('p')));
-        QCOMPARE(Form3->Password->displayText(), QString(31, QLatin1Char('*')));
+        QCOMPARE(child<TsEdit>(Form3, "UserName")->text(), longLogin.left(31));
+        QCOMPARE(child<TsEdit>(Form3, "Password")->text(), QString(31, QLatin1Char('p')));
+        QCOMPARE(child<TsEdit>(Form3, "Password")->displayText(), QString(31, QLatin1Char('*')));
 
         // An account whose login is longer than the edit takes can never sign in.
-        QTest::keyClick(Form3->Password, Qt::Key_Return);
+        QTest::keyClick(child<TsEdit>(Form3, "Password"), Qt::Key_Return);
         QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Message), QStringList{NoAccount});
     }
 
@@ -545,19 +546,19 @@ private slots:
         start(course);
         const QImage shot = Form3->grab().toImage();
         QCOMPARE(QColor(shot.pixel(4, 4)), QColor(255, 251, 240));
-        const QRect heading = Form3->Label1->geometry();
+        const QRect heading = child<QLabel>(Form3, "Label1")->geometry();
         bool headingColour = false;
         for (int y = heading.top(); y <= heading.bottom() && !headingColour; ++y)
             for (int x = heading.left(); x <= heading.right() && !headingColour; ++x)
                 headingColour = QColor(shot.pixel(x, y)) == QColor(36, 44, 53);
         QVERIFY(headingColour);
 
-        QVERIFY(Form3->sLabel1->geometry().right() < Form3->UserName->x());
-        QVERIFY(Form3->sLabel2->geometry().right() < Form3->Password->x());
-        QVERIFY(Form3->Label1->geometry().right() < Form3->Panel1->width());
-        QVERIFY(Form3->Label1->geometry().bottom() < Form3->sPanel1->y());
-        QVERIFY(Form3->sLabel2->geometry().bottom() < Form3->sPanel1->height());
-        for (QPushButton *b : {Form3->OKButton, Form3->CancelButton}) {
+        QVERIFY(child<TsLabel>(Form3, "sLabel1")->geometry().right() < child<TsEdit>(Form3, "UserName")->x());
+        QVERIFY(child<TsLabel>(Form3, "sLabel2")->geometry().right() < child<TsEdit>(Form3, "Password")->x());
+        QVERIFY(child<QLabel>(Form3, "Label1")->geometry().right() < child<QFrame>(Form3, "Panel1")->width());
+        QVERIFY(child<QLabel>(Form3, "Label1")->geometry().bottom() < child<TsPanel>(Form3, "sPanel1")->y());
+        QVERIFY(child<TsLabel>(Form3, "sLabel2")->geometry().bottom() < child<TsPanel>(Form3, "sPanel1")->height());
+        for (QPushButton *b : {child<QPushButton>(Form3, "OKButton"), child<QPushButton>(Form3, "CancelButton")}) {
             const QString text = b->text().remove(QLatin1Char('&'));
             QVERIFY2(b->fontMetrics().horizontalAdvance(text) < b->width() - 8, qPrintable(text));
         }

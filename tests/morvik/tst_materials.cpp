@@ -44,7 +44,9 @@ TsSpeedButton *sectionButton(int section)
 
 TsDBLookupListBox *list(int section)
 {
-    TsDBLookupListBox *const lists[] = {Form7->sDBLookupListBox1, Form7->sDBLookupListBox2, Form7->sDBLookupListBox3};
+    TsDBLookupListBox *const lists[] = {child<TsDBLookupListBox>(Form7, "sDBLookupListBox1"),
+                                        child<TsDBLookupListBox>(Form7, "sDBLookupListBox2"),
+                                        child<TsDBLookupListBox>(Form7, "sDBLookupListBox3")};
     return lists[section - 1];
 }
 
@@ -180,11 +182,11 @@ void TestMaterials::setUpAtCreation()
     QVERIFY(!Form7->isVisible());
     QCOMPARE(Section, quint8(0));
     QCOMPARE(Form7->windowTitle(), QString());
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), clearPage());
-    QVERIFY(Form7->MediaPlayer1->isHidden());
-    QVERIFY(Form7->Panel4->isHidden());
-    QCOMPARE(Form7->MediaPlayer1->Display(), Form7->Panel4);
-    QVERIFY(Form7->sGroupBox1->isHidden());
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), clearPage());
+    QVERIFY(child<TMediaPlayer>(Form7, "MediaPlayer1")->isHidden());
+    QVERIFY(child<TPanel>(Form7, "Panel4")->isHidden());
+    QCOMPARE(child<TMediaPlayer>(Form7, "MediaPlayer1")->Display(), child<TPanel>(Form7, "Panel4"));
+    QVERIFY(child<TsGroupBox>(Form7, "sGroupBox1")->isHidden());
     QVERIFY(Form7->windowState() & Qt::WindowMaximized);
     // The lists are read while the window is built; a Null name shows as an empty line.
     QCOMPARE(names(list(1)), (QStringList{"Лекция 1. Введение", "Лекция 2. Запросы", "Д'Артаньян", ""}));
@@ -224,21 +226,22 @@ void TestMaterials::sectionOfTheButtonThatIsDown()
     QCOMPARE(Section, quint8(section));
     for (int s = 1; s <= 3; ++s)
         QCOMPARE(list(s)->isVisible(), s == section);
-    QCOMPARE(Form7->Panel4->isVisible(), section == 3);
+    QCOMPARE(child<TPanel>(Form7, "Panel4")->isVisible(), section == 3);
     if (section == 3) {
         // The empty video surface covers the page viewer.
-        QCOMPARE(Form7->Panel4->geometry(), Form7->WebBrowser1->geometry());
-        const QPoint middle = Form7->Panel1->rect().center();
-        QVERIFY(Form7->Panel1->childAt(middle) == Form7->Panel4 ||
-                Form7->Panel4->isAncestorOf(Form7->Panel1->childAt(middle)));
+        QCOMPARE(child<TPanel>(Form7, "Panel4")->geometry(), child<TWebBrowser>(Form7, "WebBrowser1")->geometry());
+        const QPoint middle = child<TPanel>(Form7, "Panel1")->rect().center();
+        QVERIFY(child<TPanel>(Form7, "Panel1")->childAt(middle) == child<TPanel>(Form7, "Panel4") ||
+                child<TPanel>(Form7, "Panel4")->isAncestorOf(child<TPanel>(Form7, "Panel1")->childAt(middle)));
     }
-    QVERIFY(Form7->MediaPlayer1->isHidden());
-    QVERIFY(Form7->sButton5->isVisible());
-    QCOMPARE(Form7->sGroupBox1->isVisible(), privileged);
+    QVERIFY(child<TMediaPlayer>(Form7, "MediaPlayer1")->isHidden());
+    QVERIFY(child<TsButton>(Form7, "sButton5")->isVisible());
+    QCOMPARE(child<TsGroupBox>(Form7, "sGroupBox1")->isVisible(), privileged);
     // The search group stands at the left edge while the edit group is hidden.
-    QCOMPARE(Form7->sGroupBox2->x(),
-             privileged ? Form7->sGroupBox1->geometry().right() + 1 : Form7->sPanel1->contentsRect().left());
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), clearPage());
+    QCOMPARE(child<TsGroupBox>(Form7, "sGroupBox2")->x(),
+             privileged ? child<TsGroupBox>(Form7, "sGroupBox1")->geometry().right() + 1
+                        : child<TsPanel>(Form7, "sPanel1")->contentsRect().left());
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), clearPage());
     QCOMPARE(dialogs.shown.size(), 0);
 }
 
@@ -249,14 +252,14 @@ void TestMaterials::sectionHoldsWhileTheWindowIsVisible()
     course.createForms();
     openSection(1);
     clickEntry(list(1), QStringLiteral("Лекция 2. Запросы"), true);
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), QStringLiteral("lectures/lecture2.htm"));
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), QStringLiteral("lectures/lecture2.htm"));
 
     // Another section button only brings the visible window forward.
     sectionButton(3)->click();
     QVERIFY(child<TsSpeedButton>(Form1, "sSpeedButton3")->Down());
     QCOMPARE(Section, quint8(1));
     QCOMPARE(Form7->windowTitle(), QStringLiteral("Лекции"));
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), QStringLiteral("lectures/lecture2.htm"));
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), QStringLiteral("lectures/lecture2.htm"));
 
     // The next showing takes the new section and loads the blank page again.
     Form7->Close();
@@ -264,10 +267,10 @@ void TestMaterials::sectionHoldsWhileTheWindowIsVisible()
     openSection(3);
     QCOMPARE(Section, quint8(3));
     QCOMPARE(Form7->windowTitle(), QStringLiteral("Видео"));
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), clearPage());
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), clearPage());
     reopenSection(2);
     QCOMPARE(Section, quint8(2));
-    QVERIFY(Form7->Panel4->isHidden());
+    QVERIFY(child<TPanel>(Form7, "Panel4")->isHidden());
     QVERIFY(list(2)->isVisible() && !list(3)->isVisible());
     QCOMPARE(dialogs.shown.size(), 0);
 }
@@ -298,12 +301,12 @@ void TestMaterials::openingPages()
     openSection(section);
     clickEntry(list(section), entry, true);
     QCOMPARE(list(section)->KeyValue().toString(), address);
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), address);
-    QVERIFY(Form7->MediaPlayer1->isHidden());
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), address);
+    QVERIFY(child<TMediaPlayer>(Form7, "MediaPlayer1")->isHidden());
 
     // Showing the window again loads the blank page, whatever was open.
     reopenSection(section);
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), clearPage());
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), clearPage());
     QCOMPARE(dialogs.shown.size(), 0);
 }
 
@@ -328,15 +331,15 @@ void TestMaterials::doubleClickWithoutAnEntry()
     clickEntry(list(section), names(list(section)).first());
     if (!search.isNull()) {
         dialogs.inputAnswers << search;
-        click(Form7->sButton1);
+        click(child<TsButton>(Form7, "sButton1"));
         QCOMPARE(list(section)->count(), 0);
     }
     clickBelowEntries(list(section), true);
     QCOMPARE(dialogs.texts(Kind::Error),
              QStringList{QStringLiteral("Could not convert variant of type (Null) into type (String)")});
-    QCOMPARE(Form7->WebBrowser1->LocationURL(), clearPage());
-    QVERIFY(!Form7->MediaPlayer1->IsOpen());
-    QCOMPARE(Form7->MediaPlayer1->isVisible(), section == 3);
+    QCOMPARE(child<TWebBrowser>(Form7, "WebBrowser1")->LocationURL(), clearPage());
+    QVERIFY(!child<TMediaPlayer>(Form7, "MediaPlayer1")->IsOpen());
+    QCOMPARE(child<TMediaPlayer>(Form7, "MediaPlayer1")->isVisible(), section == 3);
 }
 
 void TestMaterials::search_data()
@@ -366,7 +369,7 @@ void TestMaterials::search()
     openSection(section);
     if (!typed.isNull())
         dialogs.inputAnswers << typed;
-    click(Form7->sButton1);
+    click(child<TsButton>(Form7, "sButton1"));
 
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].kind, Kind::Input);
@@ -393,33 +396,33 @@ void TestMaterials::searchStaysInForceUntilShowAll()
     MorvikCourse course(kMaterials);
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     const QStringList allLectures = {"Лекция 1. Введение", "Лекция 2. Запросы", "Д'Артаньян", ""};
 
     openSection(1);
     dialogs.inputAnswers << QStringLiteral("Лекция");
-    click(Form7->sButton1);
+    click(child<TsButton>(Form7, "sButton1"));
     QCOMPARE(names(list(1)), (QStringList{"Лекция 1. Введение", "Лекция 2. Запросы"}));
 
     // A search and show all in another section leave the lectures' search alone.
     reopenSection(2);
     dialogs.inputAnswers << QStringLiteral("1");
-    click(Form7->sButton1);
+    click(child<TsButton>(Form7, "sButton1"));
     QCOMPARE(names(list(2)), QStringList{"Лаба 1"});
-    click(Form7->sButton2);
+    click(child<TsButton>(Form7, "sButton2"));
     QCOMPARE(names(list(2)), (QStringList{"Лаба 1", "Лаба 2"}));
     QCOMPARE(names(list(1)), (QStringList{"Лекция 1. Введение", "Лекция 2. Запросы"}));
 
     // A delete there rereads every list, each with its own search.
     clickEntry(list(2), QStringLiteral("Лаба 1"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
     QCOMPARE(names(list(2)), QStringList{"Лаба 2"});
     QCOMPARE(names(list(1)), (QStringList{"Лекция 1. Введение", "Лекция 2. Запросы"}));
 
     // Showing the window again keeps it too; show all ends it.
     reopenSection(1);
     QCOMPARE(names(list(1)), (QStringList{"Лекция 1. Введение", "Лекция 2. Запросы"}));
-    click(Form7->sButton2);
+    click(child<TsButton>(Form7, "sButton2"));
     QCOMPARE(names(list(1)), allLectures);
     QCOMPARE(Form7->ADOQuery2->SQL.Text(), QStringLiteral("select * from Лекции\r\n"));
     QCOMPARE(Form7->ADOQuery2->Parameters.Count(), 0);
@@ -460,7 +463,7 @@ void TestMaterials::add()
     MorvikCourse course(kMaterials);
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     openSection(section);
     const QStringList before = course.rows(QStringLiteral("select * from ") + table(section));
     // Rows added behind the window's back show only in the lists that are read again.
@@ -470,7 +473,7 @@ void TestMaterials::add()
     dialogs.openFileAnswers << file;
     if (!name.isNull())
         dialogs.inputAnswers << name;
-    click(Form7->sButton3);
+    click(child<TsButton>(Form7, "sButton3"));
 
     QCOMPARE(dialogs.texts(Kind::OpenFile), QStringList{filter});
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
@@ -505,13 +508,13 @@ void TestMaterials::addWhileASearchIsInForce()
     MorvikCourse course(kMaterials);
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     openSection(2);
     dialogs.inputAnswers << QStringLiteral("Лаба") << QStringLiteral("Задача 7") << QStringLiteral("Лаба 7");
     dialogs.openFileAnswers << QStringLiteral("/курс/z7.htm") << QStringLiteral("/курс/l7.htm");
-    click(Form7->sButton1);
-    click(Form7->sButton3);
-    click(Form7->sButton3);
+    click(child<TsButton>(Form7, "sButton1"));
+    click(child<TsButton>(Form7, "sButton3"));
+    click(child<TsButton>(Form7, "sButton3"));
     // Both are stored; the search in force lists only the one it matches.
     QCOMPARE(course.rows(QStringLiteral("select НазваниеЛабы from Лабы")),
              (QStringList{"Лаба 1", "Лаба 2", "Задача 7", "Лаба 7"}));
@@ -525,24 +528,24 @@ void TestMaterials::deleteNeedsAChosenEntry()
     MorvikCourse course(kMaterials + QStringLiteral("INSERT INTO Лабы VALUES ('Без адреса', ''), ('Null', NULL);"));
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     const QStringList before = course.rows(QStringLiteral("select * from Лабы"));
 
     openSection(2);
-    click(Form7->sButton4);  // nothing chosen yet
+    click(child<TsButton>(Form7, "sButton4"));  // nothing chosen yet
     clickEntry(list(2), QStringLiteral("Лаба 1"));
     clickBelowEntries(list(2));  // a click where no entry is: nothing chosen again
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
     clickEntry(list(2), QStringLiteral("Без адреса"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
     clickEntry(list(2), QStringLiteral("Null"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
     // An entry chosen in another section's list does not count.
     reopenSection(1);
     clickEntry(list(1), QStringLiteral("Лекция 1. Введение"));
     reopenSection(2);
     clickEntry(list(2), QStringLiteral("Null"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
 
     QCOMPARE(course.rows(QStringLiteral("select * from Лабы")), before);
     QCOMPARE(course.rows(QStringLiteral("select count(*) from Лекции")), QStringList{"4"});
@@ -558,13 +561,13 @@ void TestMaterials::deleteRemovesEveryEntryWithTheAddress()
         "INSERT INTO Лабы VALUES ('Лаба', 'same.htm');"));
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     openSection(1);
     // Rows added behind the window's back: every list is read again after a delete.
     course.exec(QStringLiteral("INSERT INTO Видео VALUES ('Тайком', 'secret.mpg');"));
 
     clickEntry(list(1), QStringLiteral("Третья"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
 
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(course.rows(QStringLiteral("select * from Лекции")),
@@ -584,7 +587,7 @@ void TestMaterials::chosenEntryThatLeftTheListIsForgotten()
     MorvikCourse course(kMaterials);
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     openSection(1);
     clickEntry(list(1), QStringLiteral("Лекция 2. Запросы"));
 
@@ -595,11 +598,11 @@ void TestMaterials::chosenEntryThatLeftTheListIsForgotten()
 
     // Left the list: forgotten, so delete does nothing, also after show all.
     dialogs.inputAnswers << QStringLiteral("Введение");
-    click(Form7->sButton1);
+    click(child<TsButton>(Form7, "sButton1"));
     QVERIFY(!list(1)->KeyValue().isValid());
-    click(Form7->sButton4);
-    click(Form7->sButton2);
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
+    click(child<TsButton>(Form7, "sButton2"));
+    click(child<TsButton>(Form7, "sButton4"));
     QCOMPARE(course.rows(QStringLiteral("select count(*) from Лекции")), QStringList{"4"});
     QCOMPARE(list(1)->currentRow(), -1);
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
@@ -617,14 +620,14 @@ void TestMaterials::onlyThePrivilegedAccountChangesTheLists()
     MorvikCourse course(kMaterials);
     course.createForms();
     signInAsTheRow();
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     const QStringList before = course.rows(QStringLiteral("select * from Лекции"));
     openSection(1);
     dialogs.openFileAnswers << QStringLiteral("/курс/x.htm");
     dialogs.inputAnswers << QStringLiteral("x");
-    click(Form7->sButton3);
+    click(child<TsButton>(Form7, "sButton3"));
     clickEntry(list(1), QStringLiteral("Лекция 1. Введение"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(course.rows(QStringLiteral("select * from Лекции")), before);
     QCOMPARE(names(list(1)).size(), 4);
@@ -636,13 +639,13 @@ void TestMaterials::databaseErrorStopsTheCommand()
     MorvikCourse course(kMaterials);
     course.createForms();
     signInAs(QStringLiteral("Vardo"));
-    Form7->sGroupBox1->show();
+    child<TsGroupBox>(Form7, "sGroupBox1")->show();
     openSection(3);
     course.exec(
         QStringLiteral("INSERT INTO Видео VALUES ('Тайком', 'secret.mpg');"
                        "ALTER TABLE Лекции RENAME TO Старые;"));
     clickEntry(list(3), QStringLiteral("Клип 1"));
-    click(Form7->sButton4);
+    click(child<TsButton>(Form7, "sButton4"));
     // The row is gone, the rereading failed at the lectures and went no further.
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
     QVERIFY2(dialogs.texts(Kind::Error).first().contains(QStringLiteral("Лекции")), qPrintable(dialogs.last()));
@@ -662,8 +665,8 @@ void TestMaterials::presentation()
     signInAs(QStringLiteral("ivanov"));
     for (int s = 1; s <= 3; ++s) {
         reopenSection(s);
-        QVERIFY(Form7->sButton5->isVisible());
-        click(Form7->sButton5);
+        QVERIFY(child<TsButton>(Form7, "sButton5")->isVisible());
+        click(child<TsButton>(Form7, "sButton5"));
     }
     QCOMPARE(calls, QStringList(3, QStringLiteral("open 1.pps")));
     QCOMPARE(dialogs.shown.size(), 0);
@@ -676,7 +679,7 @@ void TestMaterials::videos()
     copyClips(course);
     course.createForms();
     openSection(3);
-    TMediaPlayer *player = Form7->MediaPlayer1;
+    TMediaPlayer *player = child<TMediaPlayer>(Form7, "MediaPlayer1");
 
     clickEntry(list(3), QStringLiteral("Клип 1"), true);
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
@@ -684,8 +687,8 @@ void TestMaterials::videos()
     QVERIFY(player->IsOpen());
     QVERIFY(!player->IsPlaying());
     QCOMPARE(player->FileName, QStringLiteral("intro.mpg"));
-    QCOMPARE(player->DisplayRect(), QRect(QPoint(0, 0), Form7->Panel4->size()));
-    QCOMPARE(player->videoWidget()->parentWidget(), Form7->Panel4);
+    QCOMPARE(player->DisplayRect(), QRect(QPoint(0, 0), child<TPanel>(Form7, "Panel4")->size()));
+    QCOMPARE(player->videoWidget()->parentWidget(), child<TPanel>(Form7, "Panel4"));
 
     // The second video replaces the first and waits for Play.
     click(player->playButton());
@@ -702,7 +705,7 @@ void TestMaterials::videos()
     openSection(3);
     QVERIFY(player->isHidden());
     QVERIFY(player->IsPlaying());
-    QVERIFY(Form7->Panel4->isVisible());
+    QVERIFY(child<TPanel>(Form7, "Panel4")->isVisible());
     QVERIFY(player->videoWidget()->isVisible());
 
     // A file the player cannot open: its error, the buttons stay, no video is open.
@@ -718,7 +721,7 @@ void TestMaterials::videos()
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
     QVERIFY(player->IsOpen());
     QCOMPARE(player->player()->videoOutput(), player->videoWidget());
-    QCOMPARE(player->videoWidget()->parentWidget(), Form7->Panel4);
+    QCOMPARE(player->videoWidget()->parentWidget(), child<TPanel>(Form7, "Panel4"));
     click(player->playButton());
     QTRY_VERIFY(player->IsPlaying());
 }
@@ -744,14 +747,14 @@ void TestMaterials::videoShowsAfterTheWindowIsShownAgain()
     MorvikCourse course(kMaterials);
     copyClips(course);
     course.createForms();
-    TMediaPlayer *player = Form7->MediaPlayer1;
+    TMediaPlayer *player = child<TMediaPlayer>(Form7, "MediaPlayer1");
 
     for (int showing = 1; showing <= 2; ++showing) {
         openSection(3);
         clickEntry(list(3), QStringLiteral("Клип 1"), true);
         click(player->playButton());
         QTRY_VERIFY(player->IsPlaying());
-        QTRY_VERIFY(coloursShown(Form7->Panel4) > 8);
+        QTRY_VERIFY(coloursShown(child<TPanel>(Form7, "Panel4")) > 8);
         if (toItsEnd) {
             QTRY_VERIFY(player->player()->duration() > 500);
             player->player()->setPosition(player->player()->duration() - 300);
@@ -773,11 +776,12 @@ void TestMaterials::videoShowsAfterTheWindowIsShownAgain()
         }
         QTRY_VERIFY(player->IsPlaying());
         QCOMPARE(player->player()->videoOutput(), player->videoWidget());
-        QCOMPARE(player->videoWidget()->parentWidget(), Form7->Panel4);
+        QCOMPARE(player->videoWidget()->parentWidget(), child<TPanel>(Form7, "Panel4"));
         QVERIFY(player->videoWidget()->isVisible());
-        QVERIFY(player->videoWidget()->geometry().contains(Form7->Panel4->rect()));
+        QVERIFY(player->videoWidget()->geometry().contains(child<TPanel>(Form7, "Panel4")->rect()));
         QTRY_VERIFY(frames > 2);
-        QTRY_VERIFY2(coloursShown(Form7->Panel4) > 8, qPrintable(QString::number(coloursShown(Form7->Panel4))));
+        QTRY_VERIFY2(coloursShown(child<TPanel>(Form7, "Panel4")) > 8,
+                     qPrintable(QString::number(coloursShown(child<TPanel>(Form7, "Panel4")))));
         Form7->Close();
     }
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
