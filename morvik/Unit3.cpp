@@ -3,6 +3,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "morvik/Course.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "platform/core/Password.h"
 
@@ -11,100 +12,28 @@
 
 TForm3 *Form3 = nullptr;
 
-namespace {
-
-// The window's captions are drawn in Comic Sans MS. Where the machine lacks it, an Arial-sized
-// sans serif stands in, so that every caption keeps fitting the fixed places of the layout.
-QFont comicFont(int pixelSize, bool bold)
-{
-    QFont f = MorvikFont("Comic Sans MS", pixelSize, bold);
-    f.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
-}  // namespace
-
 TForm3::TForm3() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("Form3"));
-    // The password edit reads its mask character when it is built, so the rule stands before.
-    setStyleSheet(
-        QStringLiteral("QFrame#Panel1 { background-color: rgb(255, 251, 240); }"
-                       "QLabel#Label1 { color: rgb(36, 44, 53); background: transparent; }"
-                       "QLineEdit { lineedit-password-character: 42; }"));
+    // The style sheet of the design gives the password edit its mask character before the
+    // edit is built.
+    setupUi(this);
+    ApplyFontPixelSizes(this);
+    // The window's captions are drawn in Comic Sans MS. Where the machine lacks it, an
+    // Arial-sized sans serif stands in, and each caption takes the size of its text, so that
+    // every caption keeps fitting the fixed places of the layout.
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, sLabel1, sLabel2, OKButton, CancelButton}) {
+        QFont f = w->font();
+        f.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+        f.setStyleHint(QFont::SansSerif);
+        w->setFont(f);
+    }
+    for (QLabel *l : {Label1, static_cast<QLabel *>(sLabel1), static_cast<QLabel *>(sLabel2)})
+        l->adjustSize();
+
     // Both columns come from one select in the table's stored order: an index on the login
     // (or on login and password) must neither reorder nor pair a login with another row's
     // password, and of a login stored twice the first row keeps counting.
     ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Логин, Пароль from Пользователи order by rowid"));
-
-    // Upper part: the heading and the two labelled edits on a cream ground.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 431, 98);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(1);
-
-    Label1 = new QLabel(QStringLiteral("Введите пользователя и пароль"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(comicFont(16, true));
-    Label1->move(96, 8);
-    Label1->adjustSize();
-
-    sPanel1 = new TsPanel(Panel1, QStringLiteral("sPanel1"));
-    sPanel1->setGeometry(1, 32, 429, 65);
-
-    sLabel1 = new TsLabel(QStringLiteral("Пользователь"), sPanel1);
-    sLabel1->setObjectName(QStringLiteral("sLabel1"));
-    sLabel1->setFont(comicFont(19, true));
-    sLabel1->move(8, 8);
-    sLabel1->adjustSize();
-
-    UserName = new TsEdit(sPanel1);
-    UserName->setObjectName(QStringLiteral("UserName"));
-    UserName->setGeometry(150, 5, 153, 21);
-    UserName->setMaxLength(31);
-
-    sLabel2 = new TsLabel(QStringLiteral("Пароль"), sPanel1);
-    sLabel2->setObjectName(QStringLiteral("sLabel2"));
-    sLabel2->setFont(comicFont(19, true));
-    sLabel2->move(192, 36);
-    sLabel2->adjustSize();
-
-    Password = new TsEdit(sPanel1);
-    Password->setObjectName(QStringLiteral("Password"));
-    Password->setGeometry(270, 41, 153, 21);
-    Password->setMaxLength(31);
-    Password->setEchoMode(QLineEdit::Password);
-
-    // Lower part: the two buttons.
-    sPanel2 = new TsPanel(this, QStringLiteral("sPanel2"));
-    sPanel2->setGeometry(0, 98, 431, 52);
-
-    OKButton = new QPushButton(QStringLiteral("&OK"), sPanel2);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(69, 16, 108, 25);
-    OKButton->setFont(comicFont(19, false));
-    OKButton->setAutoDefault(false);
-    OKButton->setDefault(true);
-
-    CancelButton = new QPushButton(QStringLiteral("&Отмена"), sPanel2);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(222, 16, 107, 25);
-    CancelButton->setFont(comicFont(19, false));
-    CancelButton->setAutoDefault(false);
-
-    setTabOrder(UserName, Password);
-    setTabOrder(Password, OKButton);
-    setTabOrder(OKButton, CancelButton);
-
-    // Storage only: outside the client area and never shown.
-    DBListBox1 = new TDBListBox(this, QStringLiteral("DBListBox1"));
-    DBListBox1->setGeometry(440, 0, 0, 0);
-    DBListBox1->hide();
-    DBListBox2 = new TDBListBox(this, QStringLiteral("DBListBox2"));
-    DBListBox2->setGeometry(440, 0, 0, 0);
-    DBListBox2->hide();
 
     setClientSizeCentred(431, 150);
 

@@ -4,10 +4,7 @@
 #include "platform/db/Db.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Form.h"
-
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
+#include "ui_Unit3.h"
 
 // The login window: shown over the fully transparent main menu until a user signs in.
 // It reads every login and every password of the user table once, when it is created, into
@@ -16,26 +13,12 @@
 // other windows follow (the privileged controls for "Vardo" only, the main menu opaque again),
 // and closes the window.
 // Cancel, Esc and a close by the window system end the program.
-class TForm3 : public TForm {
+class TForm3 : public TForm, private Ui::TForm3 {
     Q_OBJECT
 public:
     TForm3();
 
     TADOQuery *ADOQuery1;  // "select Логин, Пароль from Пользователи order by rowid"
-    // Hidden storage, outside the visible area: entry i of each comes from row i of the query.
-    TDBListBox *DBListBox1;  // logins
-    TDBListBox *DBListBox2;  // passwords (hash strings, or clear texts of an outside database)
-
-    QFrame *Panel1;    // upper part: cream, lowered bevel
-    QLabel *Label1;    // "Введите пользователя и пароль"
-    TsPanel *sPanel1;  // the two labelled edits
-    TsLabel *sLabel1;  // "Пользователь"
-    TsLabel *sLabel2;  // "Пароль"
-    TsEdit *UserName;
-    TsEdit *Password;
-    TsPanel *sPanel2;           // lower part: the buttons
-    QPushButton *OKButton;      // default button (Enter)
-    QPushButton *CancelButton;  // cancel button (Esc)
 
     void FormCreate();
     void OKButtonClick();
@@ -52,6 +35,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // Design (Unit3.ui): an upper part on a cream ground with the heading "Введите пользователя
+    // и пароль" (Label1) and the labelled edits UserName and Password, a lower part with the
+    // default button OKButton (Enter) and the cancel button CancelButton (Esc), and two hidden
+    // lists outside the visible area as storage: entry i of DBListBox1 (logins) and of
+    // DBListBox2 (passwords: hash strings, or clear texts of an outside database) comes from
+    // row i of the query.
     void signIn(const QString &login);
     bool signedIn_ = false;
 };

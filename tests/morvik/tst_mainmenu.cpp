@@ -91,8 +91,9 @@ private slots:
                          !(sql.contains(QStringLiteral("БДТест")) || sql.contains(QStringLiteral("Тесты")) ||
                            sql.contains(QStringLiteral("Пользователи"))),
                      qPrintable(sql));
-        QVERIFY(Form2->DBListBox1->Items.Count() > 0 && Form2->DBListBox1->Items.Count() <= 30);
-        QCOMPARE(Form3->DBListBox1->Items.Count(), 1);
+        QVERIFY(child<TDBListBox>(Form2, "DBListBox1")->Items.Count() > 0 &&
+                child<TDBListBox>(Form2, "DBListBox1")->Items.Count() <= 30);
+        QCOMPARE(child<TDBListBox>(Form3, "DBListBox1")->Items.Count(), 1);
     }
 
     void startsWithDesignState()
