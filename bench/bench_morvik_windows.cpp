@@ -26,6 +26,7 @@
 #include "morvik/Unit4.h"
 #include "morvik/Unit6.h"
 #include "morvik/Unit8.h"
+#include "tests/larkon/FormChild.h"
 
 #include <sqlite3.h>
 
@@ -216,21 +217,23 @@ int main(int argc, char **argv)
     const auto reports = [] {
         Form6->Close();
         QCoreApplication::processEvents();
-        return timeToPaint(Form6->DBGrid1->viewport(), [] { Form8->sSpeedButton2->click(); });
+        return timeToPaint(child<TDBGrid>(Form6, "DBGrid1")->viewport(),
+                           [] { child<TsSpeedButton>(Form8, "sSpeedButton2")->click(); });
     };
     const auto allRows = [] {
         Form4->ADOQuery1->Last();  // another row on show, so that the first row is painted anew
         QCoreApplication::processEvents();
-        return timeToPaint(Form4->sDBMemo1->viewport(), [] { Form4->sButton2->click(); });
+        return timeToPaint(child<TsDBMemo>(Form4, "sDBMemo1")->viewport(),
+                           [] { child<TsButton>(Form4, "sButton2")->click(); });
     };
     const auto check = [&](const std::vector<double> &a, const std::vector<double> &b) -> bool {
         if (std::min(minimum(a), minimum(b)) < 0)
             return fail("a window was not painted");
         if (!dialogs.shown.empty())
             return fail("a message was shown");
-        if (!Form6->isVisible() || Form6->DBGrid1->model()->rowCount() < 100000)
+        if (!Form6->isVisible() || child<TDBGrid>(Form6, "DBGrid1")->model()->rowCount() < 100000)
             return fail("the results window does not list the 100,000 results");
-        if (!Form4->sDBMemo1->toPlainText().startsWith(QStringLiteral("Вопрос номер 0:")))
+        if (!child<TsDBMemo>(Form4, "sDBMemo1")->toPlainText().startsWith(QStringLiteral("Вопрос номер 0:")))
             return fail("the editor does not show the first question");
         return true;
     };

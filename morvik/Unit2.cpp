@@ -3,14 +3,13 @@
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Dialogs.h"
 #include "morvik/Course.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "platform/core/StringList.h"
 
 #include <QHash>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 
 #include <array>
 
@@ -25,7 +24,6 @@ quint8 RightCount = 0;
 namespace {
 const QColor clRed(255, 0, 0);
 const QColor clBlack(0, 0, 0);
-const QColor clGradientInactiveCaption(215, 228, 242);
 constexpr int kBevel = 1;  // the panels' bevel: aligned children sit inside it
 
 QRandomGenerator randomGenerator;
@@ -39,25 +37,6 @@ void reseed()
     } else {
         randomGenerator.seed(QRandomGenerator::system()->generate());
     }
-}
-
-TDBListBox *hiddenList(QWidget *parent, const char *name)
-{
-    auto *list = new TDBListBox(parent, QString::fromLatin1(name));
-    list->hide();
-    return list;
-}
-
-TPanel *panel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *p = new TPanel(parent, QString::fromLatin1(name));
-    p->setGeometry(geometry);
-    return p;
-}
-
-void setBackground(TPanel *p, const QColor &colour)
-{
-    p->setStyleSheet(QStringLiteral("TPanel#%1 { background-color: %2; }").arg(p->objectName(), colour.name()));
 }
 
 // Position (1 based) of the button of the array that is down, 0 when none is.
@@ -126,51 +105,6 @@ qint64 drawId(qint64 lo, qint64 hi)
 }
 }  // namespace
 
-void TsWrapSpeedButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter painter(this);
-    QStyleOptionToolButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    const QIcon glyph = opt.icon;
-    opt.text.clear();
-    opt.icon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ToolButton, opt);  // the face alone
-
-    constexpr int kMargin = 4;
-    constexpr int kSpacing = 4;
-    const QRect area = rect().adjusted(kMargin, kMargin / 2, -kMargin, -kMargin / 2);
-    const bool hasGlyph = !glyph.isNull();
-    const int glyphWidth = hasGlyph ? iconSize().width() + kSpacing : 0;
-    const int textRoom = qMax(1, area.width() - glyphWidth);
-
-    // Greedy breaking at blanks; a word longer than the room stands on a line of its own.
-    const QFontMetrics fm(font());
-    QStringList lines;
-    for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= textRoom)
-            lines.last() += QLatin1Char(' ') + word;
-        else
-            lines << word;
-    }
-    int textWidth = 0;
-    for (const QString &line : lines)
-        textWidth = qMax(textWidth, fm.horizontalAdvance(line));
-    textWidth = qMin(textWidth, textRoom);
-
-    int x = area.left() + qMax(0, (area.width() - glyphWidth - textWidth) / 2);
-    if (hasGlyph) {
-        const QSize s = iconSize();
-        const QRect r(x, area.top() + (area.height() - s.height()) / 2, s.width(), s.height());
-        glyph.paint(&painter, r, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        x += glyphWidth;
-    }
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    painter.setFont(font());
-    painter.drawText(QRect(x, rect().top(), textWidth, rect().height()), Qt::AlignCenter,
-                     lines.join(QLatin1Char('\n')));
-}
-
 void TForm2::SetSeedForTests(std::optional<quint32> seed)
 {
     testSeed = seed;
@@ -178,9 +112,8 @@ void TForm2::SetSeedForTests(std::optional<quint32> seed)
 
 TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Тестирование"));
-    setFont(MorvikFont("MS Sans Serif", 11));
+    setupUi(this);
+    ApplyFontPixelSizes(this);
 
     // Opened while the form is built, the query checks that the question table and its seven
     // columns exist (a failure ends the start-up); it reads no row. The set-up rebuilds it.
@@ -188,48 +121,6 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
                             QStringLiteral("select Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр "
                                            "from БДТест order by rowid"));
     ADOQuery8 = CourseQuery(this, "ADOQuery8");
-
-    // Client area 1024 x 682: the question row, the answer row with the login and the
-    // hand-in, and the memo below them.
-    Panel1 = panel(this, "Panel1", QRect(0, 0, 1024, 41));
-    Panel2 = panel(this, "Panel2", QRect(0, 41, 1024, 56));
-    Panel4 = panel(Panel2, "Panel4", QRect(kBevel, kBevel, 456, 56 - 2 * kBevel));
-    Panel5 = panel(Panel2, "Panel5", QRect(kBevel + 456, kBevel, 1024 - 2 * kBevel - 456, 56 - 2 * kBevel));
-    setBackground(Panel5, clGradientInactiveCaption);
-    Panel3 = panel(this, "Panel3", QRect(0, 97, 1024, 682 - 97));
-    setBackground(Panel3, clGradientInactiveCaption);
-
-    Label1 = new QLabel(Panel5);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);  // a login is shown as typed, never as markup
-    Label1->setFont(MorvikFont("MS Sans Serif", 24, true));
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->move(kBevel, kBevel);
-
-    sSpeedButton3 = new TsWrapSpeedButton(Panel5, QStringLiteral("sSpeedButton3"));
-    sSpeedButton3->setGeometry(400, 3, 100, 50);
-    sSpeedButton3->SetCaption(QStringLiteral("Сдать анкету"));
-    sSpeedButton3->setFont(MorvikFont("Arial", 16, true));
-
-    DBListBox1 = hiddenList(Panel2, "DBListBox1");
-    DBListBox2 = hiddenList(Panel2, "DBListBox2");
-    DBListBox3 = hiddenList(Panel2, "DBListBox3");
-    DBListBox4 = hiddenList(Panel2, "DBListBox4");
-    DBListBox5 = hiddenList(Panel2, "DBListBox5");
-    DBListBox6 = hiddenList(Panel2, "DBListBox6");
-    DBListBox7 = hiddenList(Panel2, "DBListBox7");
-
-    Memo1 = new QPlainTextEdit(Panel3);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(kBevel, kBevel, 1024 - 2 * kBevel, Panel3->height() - 2 * kBevel);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    SpeedButton1 = new TSpeedButton(this, QStringLiteral("SpeedButton1"));
-    SpeedButton1->hide();
-    SpeedButton2 = new TSpeedButton(Panel3, QStringLiteral("SpeedButton2"));
-    SpeedButton2->hide();
 
     setClientSizeCentred(1024, 682);
     setFixedSize(size());

@@ -1,30 +1,15 @@
 #pragma once
 
-#include "platform/widgets/Controls.h"
 #include "platform/db/Db.h"
-#include "platform/widgets/DbControls.h"
 #include "platform/widgets/Form.h"
-
-#include <QLabel>
-#include <QPlainTextEdit>
+#include "morvik/WrapSpeedButton.h"
+#include "ui_Unit2.h"
 
 #include <optional>
 
-// A skinned speed button whose caption, when it does not fit on one line, breaks at its
-// blanks onto further lines; the glyph stands left of the caption and both are centred.
-// Only the drawing differs: Caption() is the caption as given.
-class TsWrapSpeedButton : public TsSpeedButton {
-    Q_OBJECT
-public:
-    using TsSpeedButton::TsSpeedButton;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-};
-
 // The test runner: draws 30 questions with replacement from the question table, lets the user
 // answer them in any order and stores the number of right answers under the Current login.
-class TForm2 : public TForm {
+class TForm2 : public TForm, private Ui::TForm2 {
     Q_OBJECT
 public:
     TForm2();
@@ -35,19 +20,13 @@ public:
     TADOQuery *ADOQuery1;
     TADOQuery *ADOQuery8;
 
-    TPanel *Panel1;  // the question buttons
-    TPanel *Panel2;
-    TPanel *Panel4;  // the answer buttons
-    TPanel *Panel5;
-    TPanel *Panel3;
-    QLabel *Label1;                // the Current login
-    TsSpeedButton *sSpeedButton3;  // "Сдать анкету"
-    QPlainTextEdit *Memo1;         // the current question and its answers
-    // Hidden lists holding the seven columns of the rows drawn at the last set-up (each drawn
-    // row once, in the table's stored order): entry r of each list comes from the same row.
-    TDBListBox *DBListBox1, *DBListBox2, *DBListBox3, *DBListBox4, *DBListBox5, *DBListBox6, *DBListBox7;
-    // Never shown: they carry the handlers that the run-time buttons take.
-    TSpeedButton *SpeedButton1, *SpeedButton2;
+    // Controls of the design file: Panel1 holds the question buttons, Panel4 the answer buttons,
+    // Panel5 the Current login (Label1, plain text: a login is shown as typed, never as markup)
+    // and the hand-in (sSpeedButton3, "Сдать анкету"); Memo1 shows the current question and its
+    // answers. The hidden lists DBListBox1 to DBListBox7 hold
+    // the seven columns of the rows drawn at the last set-up (each drawn row once, in the
+    // table's stored order): entry r of each list comes from the same row. The hidden buttons
+    // SpeedButton1 and SpeedButton2 carry the handlers that the run-time buttons take.
 
     void FormCreate();          // set-up of a new attempt
     void Button1Click();        // the draw, and the drawn rows read into the seven lists

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/widgets/Controls.h"
 #include "platform/db/Db.h"
-#include "platform/widgets/DbControls.h"
 #include "platform/widgets/Form.h"
+#include "ui_Unit4.h"
 
 // The test editor: one row of the question table at a time in bound fields, a navigator that
 // moves, inserts, deletes and stores rows, and a search by a piece of the question's text.
@@ -14,7 +13,7 @@
 // Only the privileged account may change questions. The editor checks the Current login
 // itself each time it becomes visible and after each of its commands: for anyone else the
 // bound fields refuse typing and the navigator stays disabled.
-class TForm4 : public TForm {
+class TForm4 : public TForm, private Ui::TForm4 {
     Q_OBJECT
 public:
     TForm4();
@@ -22,18 +21,11 @@ public:
     TADOQuery *ADOQuery1;      // every column of the question table
     TDataSource *DataSource1;  // automatic edit on for the privileged account
 
-    TsPanel *sPanel2;
-    TsLabel *sLabel1, *sLabel2, *sLabel3, *sLabel4, *sLabel5, *sLabel6, *sLabel7;
-    // The question, answers A to E and the number of the right answer.
-    TsDBMemo *sDBMemo1, *sDBMemo2, *sDBMemo3, *sDBMemo4, *sDBMemo5, *sDBMemo6;
-    TsDBEdit *sDBEdit1;
-    TsGroupBox *sGroupBox1;  // "ПОИСК"
-    TsLabel *sLabel8;
-    TsMemo *sMemo1;      // the search text
-    TsButton *sButton1;  // "НАЙТИ"
-    TsButton *sButton2;  // "Все записи"
-    TsDBNavigator *sDBNavigator1;
-    TsButton *sButton3;  // "ВЫХОД"
+    // Controls of the design file: sDBMemo1 holds the question, sDBMemo2 to sDBMemo6 the answers
+    // A to E, sDBEdit1 the number of the right answer; sMemo1 is the search text, sButton1
+    // searches ("НАЙТИ"), sButton2 lists every row ("Все записи"), sButton3 exits ("ВЫХОД").
+    // In the captions of the answers the letters of A and E are Cyrillic, those of B, C and D
+    // Latin.
 
     void sButton1Click();  // search
     void sButton2Click();  // list the whole table again

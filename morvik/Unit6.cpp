@@ -3,7 +3,6 @@
 #include "morvik/Course.h"
 
 #include <QHeaderView>
-#include <QVBoxLayout>
 
 TForm6 *Form6 = nullptr;
 
@@ -14,14 +13,14 @@ const QColor k3DDkShadow(105, 105, 105);
 
 TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Результаты теста"));
+    setupUi(this);
     ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select * from Тесты"));
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOQuery1);
 
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(DataSource1);
+    // The grid's font is set here, before the headers' fonts and the style sheet: set earlier
+    // (in the design file), it would become the font of the column titles too.
     DBGrid1->setFont(MorvikFont("Arial", 16, true));
     DBGrid1->horizontalHeader()->setFont(MorvikFont("MS Sans Serif", 11));
     DBGrid1->verticalHeader()->setFont(MorvikFont("MS Sans Serif", 11));
@@ -32,10 +31,6 @@ TForm6::TForm6() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     DBGrid1->setPalette(pal);
     DBGrid1->setStyleSheet(
         QStringLiteral("TDBGrid { background-color: %1; color: %2; }").arg(kSkyBlue.name(), k3DDkShadow.name()));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(DBGrid1);
 
     // A dialog-style window: fixed border, not resizable.
     setClientSizeCentred(364, 446);

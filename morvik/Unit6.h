@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/db/Db.h"
-#include "platform/widgets/DbControls.h"
 #include "platform/widgets/Form.h"
+#include "ui_Unit6.h"
 
 // The results list: a grid over the rows of the result table that the test menu's reports
 // command selected. The grid starts read-only; the reports command lets the privileged
 // account edit it.
-class TForm6 : public TForm {
+class TForm6 : public TForm, private Ui::TForm6 {
     Q_OBJECT
 public:
     TForm6();
@@ -18,7 +18,6 @@ public:
 
     TADOQuery *ADOQuery1;
     TDataSource *DataSource1;
-    TDBGrid *DBGrid1;
 };
 
 extern TForm6 *Form6;

@@ -2,50 +2,20 @@
 
 #include "platform/widgets/BusyCursor.h"
 #include "morvik/Course.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "morvik/Unit2.h"
 #include "morvik/Unit4.h"
 #include "morvik/Unit6.h"
 
-#include <QIcon>
-
 TForm8 *Form8 = nullptr;
-
-namespace {
-
-TsSpeedButton *menuButton(QWidget *parent, const char *name, const QString &caption, int top, const QString &picture)
-{
-    auto *b = new TsWrapSpeedButton(parent, QString::fromLatin1(name));
-    b->setGeometry(16, top, 289, 57);
-    b->SetCaption(caption);
-    b->SetGroupIndex(1);
-    b->setFont(MorvikFont("Comic Sans MS", 21, true));
-    b->setIcon(QIcon(picture));
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return b;
-}
-}  // namespace
 
 TForm8::TForm8() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("Тестирование"));
-    setFont(MorvikFont("Arial", 11, true));
-
-    sPanel4 = new TsPanel(this, QStringLiteral("sPanel4"));
-    sPanel4->setGeometry(0, 0, 321, 449);
-
-    sPanel1 = new TsPanel(sPanel4, QStringLiteral("sPanel1"));
-    sPanel1->setGeometry(1, 1, 319, 48);
-    sPanel1->setFont(MorvikFont("Arial", 21, true));
-
-    sSpeedButton1 = menuButton(sPanel4, "sSpeedButton1", QStringLiteral("Начать тестирование"), 88,
-                               QStringLiteral(":/morvik/testmenu1.png"));
-    sSpeedButton2 = menuButton(sPanel4, "sSpeedButton2", QStringLiteral("Отчеты по тестированию"), 184,
-                               QStringLiteral(":/morvik/testmenu2.png"));
-    sSpeedButton3 = menuButton(sPanel4, "sSpeedButton3", QStringLiteral("Редактирование тестов"), 280,
-                               QStringLiteral(":/morvik/testmenu3.png"));
+    setupUi(this);
+    ApplyFontPixelSizes(this);
+    for (TsSpeedButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3})
+        b->SetGroupIndex(1);
 
     // A dialog-style window: fixed border, not resizable.
     setClientSizeCentred(321, 450);

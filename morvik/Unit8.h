@@ -1,20 +1,17 @@
 #pragma once
 
-#include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
+#include "ui_Unit8.h"
 
 // The test menu: starts a test, lists the results and, for the privileged account, opens the
 // test editor. Its header shows a copy of the Current login taken at the last set-up.
-class TForm8 : public TForm {
+class TForm8 : public TForm, private Ui::TForm8 {
     Q_OBJECT
 public:
     TForm8();
 
-    TsPanel *sPanel4;
-    TsPanel *sPanel1;              // header: the Current login
-    TsSpeedButton *sSpeedButton1;  // "Начать тестирование"
-    TsSpeedButton *sSpeedButton2;  // "Отчеты по тестированию"
-    TsSpeedButton *sSpeedButton3;  // "Редактирование тестов", privileged account only
+    // Controls of the design file: sPanel1 shows the Current login; sSpeedButton1 to 3 start a
+    // test, list the results and open the test editor (the last for the privileged account only).
 
     // Set-up: runs when the form is created and each time it becomes visible.
     void FormCreate();

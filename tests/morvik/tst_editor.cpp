@@ -4,6 +4,7 @@
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
+#include "tests/larkon/FormChild.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
@@ -46,7 +47,7 @@ void click(QAbstractButton *b)
 
 void clickNav(Nav::Btn b)
 {
-    click(Form4->sDBNavigator1->button(b));
+    click(child<TsDBNavigator>(Form4, "sDBNavigator1")->button(b));
 }
 
 // What the bound fields show: question, answers A to E, right answer.
@@ -54,9 +55,10 @@ QStringList fields()
 {
     QStringList shown;
     for (TsDBMemo *m :
-         {Form4->sDBMemo1, Form4->sDBMemo2, Form4->sDBMemo3, Form4->sDBMemo4, Form4->sDBMemo5, Form4->sDBMemo6})
+         {child<TsDBMemo>(Form4, "sDBMemo1"), child<TsDBMemo>(Form4, "sDBMemo2"), child<TsDBMemo>(Form4, "sDBMemo3"),
+          child<TsDBMemo>(Form4, "sDBMemo4"), child<TsDBMemo>(Form4, "sDBMemo5"), child<TsDBMemo>(Form4, "sDBMemo6")})
         shown << m->toPlainText();
-    shown << Form4->sDBEdit1->text();
+    shown << child<TsDBEdit>(Form4, "sDBEdit1")->text();
     return shown;
 }
 
@@ -65,7 +67,8 @@ QString navState()
 {
     QString s;
     for (int b = Nav::nbFirst; b <= Nav::nbRefresh; ++b)
-        s += Form4->sDBNavigator1->button(Nav::Btn(b))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        s += child<TsDBNavigator>(Form4, "sDBNavigator1")->button(Nav::Btn(b))->isEnabled() ? QLatin1Char('1')
+                                                                                            : QLatin1Char('0');
     return s;
 }
 
@@ -138,45 +141,45 @@ void EditorTest::layout()
     QCOMPARE(Form4->windowTitle(), QStringLiteral("Редактировать тесты"));
     QVERIFY(Form4->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(Form4->size(), QSize(825, 662));
-    QCOMPARE(Form4->sPanel2->geometry(), QRect(0, 0, 825, 662));
+    QCOMPARE(child<TsPanel>(Form4, "sPanel2")->geometry(), QRect(0, 0, 825, 662));
 
     // The last letter of A and E is Cyrillic, that of B, C and D Latin.
     const QList<QPair<TsLabel *, QString>> labels = {
-        {Form4->sLabel1, QStringLiteral("Вопрос")},
-        {Form4->sLabel2, QStringLiteral("Вариант \u0410")},
-        {Form4->sLabel3, QStringLiteral("Вариант B")},
-        {Form4->sLabel4, QStringLiteral("Вариант C")},
-        {Form4->sLabel5, QStringLiteral("Вариант D")},
-        {Form4->sLabel6, QStringLiteral("Вариант \u0415")},
-        {Form4->sLabel7, QStringLiteral("Номер верного ответа")},
-        {Form4->sLabel8, QStringLiteral("Вопрос")},
+        {child<TsLabel>(Form4, "sLabel1"), QStringLiteral("Вопрос")},
+        {child<TsLabel>(Form4, "sLabel2"), QStringLiteral("Вариант \u0410")},
+        {child<TsLabel>(Form4, "sLabel3"), QStringLiteral("Вариант B")},
+        {child<TsLabel>(Form4, "sLabel4"), QStringLiteral("Вариант C")},
+        {child<TsLabel>(Form4, "sLabel5"), QStringLiteral("Вариант D")},
+        {child<TsLabel>(Form4, "sLabel6"), QStringLiteral("Вариант \u0415")},
+        {child<TsLabel>(Form4, "sLabel7"), QStringLiteral("Номер верного ответа")},
+        {child<TsLabel>(Form4, "sLabel8"), QStringLiteral("Вопрос")},
     };
     for (const auto &[label, caption] : labels) {
         QCOMPARE(label->text(), caption);
         QCOMPARE(label->palette().color(label->foregroundRole()), QColor(36, 44, 53));
     }
-    QCOMPARE(Form4->sLabel8->parentWidget(), Form4->sGroupBox1);
-    QCOMPARE(Form4->sGroupBox1->title(), QStringLiteral("ПОИСК"));
-    QCOMPARE(Form4->sButton1->text(), QStringLiteral("НАЙТИ"));
-    QCOMPARE(Form4->sButton2->text(), QStringLiteral("Все записи"));
-    QCOMPARE(Form4->sButton3->text(), QStringLiteral("ВЫХОД"));
-    QCOMPARE(Form4->sMemo1->parentWidget(), Form4->sGroupBox1);
-    QCOMPARE(Form4->sDBNavigator1->geometry(), QRect(432, 541, 377, 33));
+    QCOMPARE(child<TsLabel>(Form4, "sLabel8")->parentWidget(), child<TsGroupBox>(Form4, "sGroupBox1"));
+    QCOMPARE(child<TsGroupBox>(Form4, "sGroupBox1")->title(), QStringLiteral("ПОИСК"));
+    QCOMPARE(child<TsButton>(Form4, "sButton1")->text(), QStringLiteral("НАЙТИ"));
+    QCOMPARE(child<TsButton>(Form4, "sButton2")->text(), QStringLiteral("Все записи"));
+    QCOMPARE(child<TsButton>(Form4, "sButton3")->text(), QStringLiteral("ВЫХОД"));
+    QCOMPARE(child<TsMemo>(Form4, "sMemo1")->parentWidget(), child<TsGroupBox>(Form4, "sGroupBox1"));
+    QCOMPARE(child<TsDBNavigator>(Form4, "sDBNavigator1")->geometry(), QRect(432, 541, 377, 33));
 
     const QStringList hints = {"First record",  "Prior record", "Next record", "Last record", "Insert record",
                                "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
     for (int b = Nav::nbFirst; b <= Nav::nbRefresh; ++b) {
-        QToolButton *button = Form4->sDBNavigator1->button(Nav::Btn(b));
+        QToolButton *button = child<TsDBNavigator>(Form4, "sDBNavigator1")->button(Nav::Btn(b));
         QCOMPARE(button->toolTip(), hints[b]);
         QVERIFY(button->isVisible());
     }
 
     // Whole-table state: the first row on show.
     QCOMPARE(fields(), kRow1);
-    QVERIFY(Form4->sDBNavigator1->isEnabled());
+    QVERIFY(child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
     QCOMPARE(Form4->ADOQuery1->SQL.Text(), kAllSql);
 
-    click(Form4->sButton3);
+    click(child<TsButton>(Form4, "sButton3"));
     QVERIFY(!Form4->isVisible());
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -233,9 +236,9 @@ void EditorTest::insertStoresTheTypedFieldsOnly()
     clickNav(Nav::nbInsert);
     QCOMPARE(fields(), kEmptyRow);
     QCOMPARE(navState(), QStringLiteral("1111110111"));
-    typeInto(Form4->sDBMemo1, QStringLiteral("Новый вопрос\nв две строки"));
-    typeInto(Form4->sDBMemo3, QStringLiteral("Ответ B"));
-    typeInto(Form4->sDBEdit1, QStringLiteral("2"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Новый вопрос\nв две строки"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo3"), QStringLiteral("Ответ B"));
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("2"));
     clickNav(Nav::nbPost);
 
     // The new row is stored with the fields left alone missing; the others stay as they were.
@@ -269,9 +272,9 @@ void EditorTest::editIsStoredOrDropped()
     course.createForms();
     openEditor();
 
-    typeInto(Form4->sDBMemo1, QStringLiteral("Что такое\nбаза данных?"));
-    typeInto(Form4->sDBMemo6, QStringLiteral("Новый E"));
-    typeInto(Form4->sDBEdit1, QStringLiteral("5"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Что такое\nбаза данных?"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo6"), QStringLiteral("Новый E"));
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("5"));
     QCOMPARE(Form4->ADOQuery1->State(), TDataSetState::dsEdit);
     QCOMPARE(course.rows(kStored).first(), inFile(kRow1));
     clickNav(Nav::Btn(finish));
@@ -351,16 +354,16 @@ void EditorTest::search()
     openEditor();
     clickNav(Nav::nbLast);
 
-    typeInto(Form4->sMemo1, typed);
-    click(Form4->sButton1);
+    typeInto(child<TsMemo>(Form4, "sMemo1"), typed);
+    click(child<TsButton>(Form4, "sButton1"));
 
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QCOMPARE(Form4->ADOQuery1->SQL.Text(), kSearchSql);
     QCOMPARE(Form4->ADOQuery1->Parameters.Count(), 1);
     QCOMPARE(Form4->ADOQuery1->ParamByName(QStringLiteral("a"))->Value.toString(), pattern);
     QCOMPARE(fields(), shown);
-    QCOMPARE(Form4->sMemo1->toPlainText(), QString());
-    QVERIFY(!Form4->sDBNavigator1->isEnabled());
+    QCOMPARE(child<TsMemo>(Form4, "sMemo1")->toPlainText(), QString());
+    QVERIFY(!child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
     QCOMPARE(navState(), QStringLiteral("0000000000"));
 
     // Nothing moves the row while the navigator is off.
@@ -385,21 +388,21 @@ void EditorTest::listAllShowsTheFirstRow()
     openEditor();
     clickNav(Nav::nbLast);
     if (fromSearch) {
-        typeInto(Form4->sMemo1, QStringLiteral("СУБД"));
-        click(Form4->sButton1);
+        typeInto(child<TsMemo>(Form4, "sMemo1"), QStringLiteral("СУБД"));
+        click(child<TsButton>(Form4, "sButton1"));
         QCOMPARE(fields(), kRow2);
     }
     // A row added behind the program's back shows after listing again.
     course.exec(QStringLiteral("INSERT INTO БДТест VALUES('Четвёртый', '4A', '4B', '4C', '4D', '4E', '4');"));
-    typeInto(Form4->sMemo1, QStringLiteral("остаток"));
+    typeInto(child<TsMemo>(Form4, "sMemo1"), QStringLiteral("остаток"));
 
-    click(Form4->sButton2);
+    click(child<TsButton>(Form4, "sButton2"));
 
     QCOMPARE(Form4->ADOQuery1->SQL.Text(), kAllSql);
     QCOMPARE(Form4->ADOQuery1->Parameters.Count(), 0);
     QCOMPARE(fields(), kRow1);
-    QCOMPARE(Form4->sMemo1->toPlainText(), QString());
-    QVERIFY(Form4->sDBNavigator1->isEnabled());
+    QCOMPARE(child<TsMemo>(Form4, "sMemo1")->toPlainText(), QString());
+    QVERIFY(child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
     QCOMPARE(navState(), QStringLiteral("0011111001"));
     clickNav(Nav::nbLast);
     QCOMPARE(fields(), (QStringList{"Четвёртый", "4A", "4B", "4C", "4D", "4E", "4"}));
@@ -413,9 +416,9 @@ void EditorTest::pendingEditSurvivesHiding()
     course.createForms();
     openEditor();
     clickNav(Nav::nbNext);
-    typeInto(Form4->sDBMemo2, QStringLiteral("Исправленный A"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo2"), QStringLiteral("Исправленный A"));
 
-    click(Form4->sButton3);
+    click(child<TsButton>(Form4, "sButton3"));
     QVERIFY(!Form4->isVisible());
     QCOMPARE(course.rows(kStored).at(1), inFile(kRow2));
     Form4->Show();
@@ -442,24 +445,24 @@ void EditorTest::changeReachesTheNextTest()
     Form2->Close();
     openEditor();
 
-    typeInto(Form4->sDBMemo1, QStringLiteral("Изменённый вопрос"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Изменённый вопрос"));
     clickNav(Nav::nbPost);
     clickNav(Nav::nbInsert);
-    typeInto(Form4->sDBMemo1, QStringLiteral("Добавленный вопрос"));
-    typeInto(Form4->sDBEdit1, QStringLiteral("4"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Добавленный вопрос"));
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("4"));
     clickNav(Nav::nbPost);
-    QCOMPARE(Form2->DBListBox1->Items.Count(), 3);
+    QCOMPARE(child<TDBListBox>(Form2, "DBListBox1")->Items.Count(), 3);
 
     Form2->Show();
 
-    const QStringList questions = Form2->DBListBox1->Items.items();
+    const QStringList questions = child<TDBListBox>(Form2, "DBListBox1")->Items.items();
     QCOMPARE(questions.size(), 4);
     QVERIFY(questions.contains(QStringLiteral("Изменённый вопрос")));
     QVERIFY(questions.contains(QStringLiteral("Добавленный вопрос")));
     QVERIFY(!questions.contains(kRow1.first()));
     const int added = int(questions.indexOf(QStringLiteral("Добавленный вопрос")));
-    QCOMPARE(Form2->DBListBox7->Items.Strings(added), QStringLiteral("4"));
-    QCOMPARE(Form2->DBListBox2->Items.Strings(added), QString());
+    QCOMPARE(child<TDBListBox>(Form2, "DBListBox7")->Items.Strings(added), QStringLiteral("4"));
+    QCOMPARE(child<TDBListBox>(Form2, "DBListBox2")->Items.Strings(added), QString());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -479,11 +482,11 @@ void EditorTest::onlyThePrivilegedAccountChanges()
     signInAsTheRow();
     Form4->Show();
     QCOMPARE(fields(), kRow1);
-    QVERIFY(!Form4->sDBNavigator1->isEnabled());
+    QVERIFY(!child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
 
-    typeInto(Form4->sDBMemo1, QStringLiteral("Чужой вопрос"));
-    typeInto(Form4->sDBMemo4, QStringLiteral("Чужой ответ"));
-    typeInto(Form4->sDBEdit1, QStringLiteral("9"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Чужой вопрос"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo4"), QStringLiteral("Чужой ответ"));
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("9"));
     QTRY_COMPARE(fields(), kRow1);
     QCOMPARE(Form4->ADOQuery1->State(), TDataSetState::dsBrowse);
     for (Nav::Btn b : {Nav::nbInsert, Nav::nbEdit, Nav::nbDelete, Nav::nbPost, Nav::nbNext})
@@ -491,13 +494,13 @@ void EditorTest::onlyThePrivilegedAccountChanges()
     QCOMPARE(navState(), QStringLiteral("0000000000"));
 
     // Listing the whole table again leaves the navigator off.
-    typeInto(Form4->sMemo1, QStringLiteral("СУБД"));
-    click(Form4->sButton1);
+    typeInto(child<TsMemo>(Form4, "sMemo1"), QStringLiteral("СУБД"));
+    click(child<TsButton>(Form4, "sButton1"));
     QCOMPARE(fields(), kRow2);
-    click(Form4->sButton2);
+    click(child<TsButton>(Form4, "sButton2"));
     QCOMPARE(fields(), kRow1);
-    QVERIFY(!Form4->sDBNavigator1->isEnabled());
-    typeInto(Form4->sDBMemo2, QStringLiteral("Чужой ответ"));
+    QVERIFY(!child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo2"), QStringLiteral("Чужой ответ"));
     QTRY_COMPARE(fields(), kRow1);
 
     QCOMPARE(Form4->ADOQuery1->State(), TDataSetState::dsBrowse);
@@ -507,8 +510,8 @@ void EditorTest::onlyThePrivilegedAccountChanges()
     // The privileged account signing in afterwards gets the navigator at the next showing.
     Form4->Close();
     openEditor();
-    QVERIFY(Form4->sDBNavigator1->isEnabled());
-    typeInto(Form4->sDBEdit1, QStringLiteral("4"));
+    QVERIFY(child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("4"));
     clickNav(Nav::nbPost);
     QCOMPARE(course.rows(kStored).first(), inFile(kRow1).chopped(1) + QLatin1Char('4'));
 }
@@ -531,31 +534,31 @@ void EditorTest::engineErrorLeavesTheFieldsEmpty()
     course.createForms();
     openEditor();
     if (inSearch) {
-        typeInto(Form4->sMemo1, QStringLiteral("СУБД"));
-        click(Form4->sButton1);
+        typeInto(child<TsMemo>(Form4, "sMemo1"), QStringLiteral("СУБД"));
+        click(child<TsButton>(Form4, "sButton1"));
     }
-    typeInto(Form4->sMemo1, QStringLiteral("база\nданных"));
+    typeInto(child<TsMemo>(Form4, "sMemo1"), QStringLiteral("база\nданных"));
 
     course.exec(QStringLiteral("ALTER TABLE БДТест RENAME TO Старые;"));
-    click(search ? Form4->sButton1 : Form4->sButton2);
+    click(search ? child<TsButton>(Form4, "sButton1") : child<TsButton>(Form4, "sButton2"));
 
     const QStringList errors = dialogs.texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("БДТест")), qPrintable(errors.first()));
     QVERIFY(!Form4->ADOQuery1->Active());
     QCOMPARE(fields(), kEmptyRow);
-    QCOMPARE(Form4->sMemo1->toPlainText(), QStringLiteral("база\nданных"));
-    QCOMPARE(Form4->sDBNavigator1->isEnabled(), !inSearch);
+    QCOMPARE(child<TsMemo>(Form4, "sMemo1")->toPlainText(), QStringLiteral("база\nданных"));
+    QCOMPARE(child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled(), !inSearch);
     QCOMPARE(navState(), QStringLiteral("0000000000"));
 
     // Typing into the empty fields changes nothing.
-    typeInto(Form4->sDBMemo1, QStringLiteral("x"));
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("x"));
     QTRY_COMPARE(fields(), kEmptyRow);
 
     course.exec(QStringLiteral("ALTER TABLE Старые RENAME TO БДТест;"));
-    click(Form4->sButton2);
+    click(child<TsButton>(Form4, "sButton2"));
     QCOMPARE(fields(), kRow1);
-    QVERIFY(Form4->sDBNavigator1->isEnabled());
+    QVERIFY(child<TsDBNavigator>(Form4, "sDBNavigator1")->isEnabled());
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
+#include "tests/larkon/FormChild.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
@@ -38,11 +39,11 @@ TsSpeedButton *buttonIn(QWidget *panel, const QString &caption)
 
 TsSpeedButton *question(int i)
 {
-    return buttonIn(Form2->Panel1, QString::number(i));
+    return buttonIn(child<TPanel>(Form2, "Panel1"), QString::number(i));
 }
 TsSpeedButton *answer(const char *letter)
 {
-    return buttonIn(Form2->Panel4, QString::fromLatin1(letter));
+    return buttonIn(child<TPanel>(Form2, "Panel4"), QString::fromLatin1(letter));
 }
 
 void click(QAbstractButton *b)
@@ -55,7 +56,7 @@ void click(QAbstractButton *b)
 int drawnRow(int i)
 {
     QTest::mouseClick(question(i), Qt::LeftButton);
-    const QString first = Form2->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    const QString first = child<QPlainTextEdit>(Form2, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0);
     return first.section(QLatin1Char(' '), 1).toInt();
 }
 
@@ -63,7 +64,7 @@ int drawnRow(int i)
 QString downAnswer()
 {
     QString down;
-    for (auto *b : Form2->Panel4->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly))
+    for (auto *b : child<TPanel>(Form2, "Panel4")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly))
         if (b->Down())
             down += b->Caption();
     return down;
@@ -136,10 +137,10 @@ void RunnerTest::eachShowingBuildsOneSetOfButtons()
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Тестирование"));
     QCOMPARE(Form2->size(), QSize(1024, 682));
     QCOMPARE(Form2->minimumSize(), Form2->maximumSize());
-    QCOMPARE(Form2->Label1->text(), QStringLiteral("petrova"));
-    QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+    QCOMPARE(child<QLabel>(Form2, "Label1")->text(), QStringLiteral("petrova"));
+    QVERIFY(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText().isEmpty());
 
-    const auto questions = Form2->Panel1->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly);
+    const auto questions = child<TPanel>(Form2, "Panel1")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(questions.size(), 30);
     for (int i = 1; i <= 30; ++i) {
         TsSpeedButton *b = question(i);
@@ -149,7 +150,7 @@ void RunnerTest::eachShowingBuildsOneSetOfButtons()
         QVERIFY(!b->Down());
         QVERIFY(b->font().bold());
     }
-    const auto answers = Form2->Panel4->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly);
+    const auto answers = child<TPanel>(Form2, "Panel4")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(answers.size(), 5);
     int k = 1;
     for (const char *l : {"A", "B", "C", "D", "E"}) {
@@ -195,7 +196,7 @@ void RunnerTest::handInRightAfterOpening()
     course.createForms();
     openRunner();
 
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
 
     if (count >= 0) {
         QCOMPARE(dialogs.texts(Kind::Error), QStringList());
@@ -211,7 +212,7 @@ void RunnerTest::handInRightAfterOpening()
     QCOMPARE(dialogs.texts(Kind::Error), QStringList{error});
     QCOMPARE(dialogs.texts(Kind::Message), QStringList());
     QVERIFY(Form2->isVisible());
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Error), (QStringList{error, error}));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList());
     QCOMPARE(course.rows(QStringLiteral("select * from Тесты")), QStringList());
@@ -234,7 +235,7 @@ void RunnerTest::eachPositionCountsByItself()
     int repeats = 0;
     for (int i = 1; i <= 30; ++i) {
         const int r = drawnRow(i);
-        QVERIFY2(r >= 0 && r < rights.size(), qPrintable(Form2->Memo1->toPlainText()));
+        QVERIFY2(r >= 0 && r < rights.size(), qPrintable(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText()));
         const int right = rights[r].mid(1, 1).toInt();
         if (seen.contains(r)) {
             ++repeats;
@@ -249,7 +250,7 @@ void RunnerTest::eachPositionCountsByItself()
     for (int i = 1; i <= 30; ++i)
         click(question(i));
 
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
 
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QCOMPARE(dialogs.texts(Kind::Message),
@@ -266,7 +267,8 @@ void RunnerTest::questionAndAnswerClicks()
     openRunner();
 
     const int r = drawnRow(1);
-    QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
+    QCOMPARE(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText(),
+             QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
     QVERIFY(question(1)->Down());
     QCOMPARE(downAnswer(), QStringLiteral("A"));
     QVERIFY(answerColoursFollowDown());
@@ -286,12 +288,12 @@ void RunnerTest::questionAndAnswerClicks()
     QVERIFY(answerColoursFollowDown());
 
     // What the user types into the memo is replaced by the next question click.
-    QTest::keyClicks(Form2->Memo1, QStringLiteral("typed note"));
+    QTest::keyClicks(child<QPlainTextEdit>(Form2, "Memo1"), QStringLiteral("typed note"));
     QCOMPARE(drawnRow(1), r);
-    QVERIFY(!Form2->Memo1->toPlainText().contains(QStringLiteral("typed note")));
+    QVERIFY(!child<QPlainTextEdit>(Form2, "Memo1")->toPlainText().contains(QStringLiteral("typed note")));
 
     // Position 1 answered C (right), every other position left at A (wrong).
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 1 вопросов")});
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
 }
@@ -311,7 +313,7 @@ void RunnerTest::answerWithoutQuestionStoresNothing()
     QCOMPARE(downAnswer(), QStringLiteral("A"));
     QVERIFY(answerColoursFollowDown());
 
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
     QCOMPARE(course.rows(QStringLiteral("select * from Тесты")), QStringList{QStringLiteral("ivanov|30")});
 }
@@ -323,15 +325,15 @@ void RunnerTest::emptyQuestionTable()
     course.createForms();
     openRunner();
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
-    QCOMPARE(Form2->Panel1->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 30);
+    QCOMPARE(child<TPanel>(Form2, "Panel1")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 30);
 
     click(question(1));
     QCOMPARE(dialogs.texts(Kind::Error), QStringList{QStringLiteral("List index out of bounds (0)")});
     QCOMPARE(downAnswer(), QStringLiteral("A"));
     QVERIFY(answerColoursFollowDown());
-    QVERIFY(Form2->Memo1->toPlainText().isEmpty());
+    QVERIFY(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText().isEmpty());
 
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Error), (QStringList{QStringLiteral("List index out of bounds (0)"),
                                                       QStringLiteral("List index out of bounds (0)")}));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList());
@@ -359,8 +361,8 @@ void RunnerTest::closingStoresNothingAndReopeningStartsAnew()
     QCOMPARE(course.rows(QStringLiteral("select * from Тесты")), QStringList());
 
     openRunner();
-    QCOMPARE(Form2->Panel1->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 30);
-    QCOMPARE(Form2->Panel4->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 5);
+    QCOMPARE(child<TPanel>(Form2, "Panel1")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 30);
+    QCOMPARE(child<TPanel>(Form2, "Panel4")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 5);
     QCOMPARE(downAnswer(), QString());
     QList<int> second;
     for (int i = 1; i <= 30; ++i) {
@@ -389,9 +391,10 @@ void RunnerTest::showingReloadsTheQuestions()
     course.exec(QStringLiteral("UPDATE БДТест SET Вопрос='Новый вопрос', ОтветПр='2';"));
     openRunner();
     click(question(17));
-    QCOMPARE(Form2->Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Новый вопрос"));
+    QCOMPARE(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText().section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Новый вопрос"));
     click(answer("B"));
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 1 вопросов")});
 }
 
@@ -411,9 +414,9 @@ void RunnerTest::handInStoresTheLoginAsText()
     MorvikCourse course(questionsSql({"'1'"}) + QStringLiteral("INSERT INTO Тесты VALUES('other', 3);"));
     course.createForms();
     openRunner(login);
-    QCOMPARE(Form2->Label1->text(), login);
+    QCOMPARE(child<QLabel>(Form2, "Label1")->text(), login);
 
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QCOMPARE(course.rows(QStringLiteral("select * from Тесты")),
              (QStringList{QStringLiteral("other|3"), login + QStringLiteral("|30")}));
@@ -434,8 +437,8 @@ void RunnerTest::reloadErrorStopsTheSetUp()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("БДТест")), qPrintable(errors.first()));
     // The set-up ended at the reload: the login shown is still the previous one.
-    QCOMPARE(Form2->Label1->text(), QStringLiteral("ivanov"));
-    QCOMPARE(Form2->Panel1->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 30);
+    QCOMPARE(child<QLabel>(Form2, "Label1")->text(), QStringLiteral("ivanov"));
+    QCOMPARE(child<TPanel>(Form2, "Panel1")->findChildren<TsSpeedButton *>(Qt::FindDirectChildrenOnly).size(), 30);
     QCOMPARE(course.rows(QStringLiteral("select * from Тесты")), QStringList());
 }
 
@@ -449,7 +452,7 @@ void RunnerTest::insertErrorKeepsTheAttempt()
     click(answer("B"));
 
     course.exec(QStringLiteral("ALTER TABLE Тесты RENAME TO Старые;"));
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 29 вопросов")});
     const QStringList errors = dialogs.texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
@@ -459,7 +462,7 @@ void RunnerTest::insertErrorKeepsTheAttempt()
 
     // Once the table is back the same attempt is handed in: count, message and insert again.
     course.exec(QStringLiteral("ALTER TABLE Старые RENAME TO Тесты;"));
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), (QStringList{QStringLiteral("Вы верно ответили на 29 вопросов"),
                                                         QStringLiteral("Вы верно ответили на 29 вопросов")}));
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
@@ -502,7 +505,8 @@ void RunnerTest::eachQuestionKeepsItsOwnRow()
     QSet<int> seen;
     for (int i = 1; i <= 30; ++i) {
         const int r = drawnRow(i);
-        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
+        QCOMPARE(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText(),
+                 QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
         click(answer(letters[r % 5 + 1]));
         seen.insert(r);
     }
@@ -512,7 +516,7 @@ void RunnerTest::eachQuestionKeepsItsOwnRow()
             left.insert(r.toInt());
         QCOMPARE(seen, left);
     }
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
 }
@@ -530,8 +534,9 @@ void RunnerTest::attemptKeepsTheRowsOfItsSetUp()
         QStringLiteral("UPDATE БДТест SET Вопрос = 'Изменён', Ответ1 = 'x', ОтветПр = '2';"
                        "DELETE FROM БДТест WHERE rowid = 1;"));
     const int r = drawnRow(7);
-    QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
-    click(Form2->sSpeedButton3);
+    QCOMPARE(child<QPlainTextEdit>(Form2, "Memo1")->toPlainText(),
+             QStringLiteral("Вопрос %1\n%1-A\n%1-B\n%1-C\n%1-D\n%1-E").arg(r));
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
 }
 

@@ -148,7 +148,7 @@ void TestMenuTest::buttonsOpenTheirWindows()
 
     click(child<TsSpeedButton>(Form8, "sSpeedButton1"));
     QVERIFY(Form2->isVisible());
-    QCOMPARE(Form2->Label1->text(), QStringLiteral("Vardo"));
+    QCOMPARE(child<QLabel>(Form2, "Label1")->text(), QStringLiteral("Vardo"));
 
     click(child<TsSpeedButton>(Form8, "sSpeedButton3"));
     QVERIFY(Form4->isVisible());
@@ -268,7 +268,7 @@ void TestMenuTest::reportsRefreshesTheOpenResults()
 
     // A test handed in while the results stay open shows at the next reports command.
     click(child<TsSpeedButton>(Form8, "sSpeedButton1"));
-    click(Form2->sSpeedButton3);
+    click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
     QVERIFY(Form6->isVisible());
     QCOMPARE(gridRows(), sorted({"ivanov|21", "ivanov|24"}));
