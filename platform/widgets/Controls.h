@@ -40,24 +40,32 @@ class TsGroupBox : public QGroupBox {
     Q_OBJECT
 public:
     explicit TsGroupBox(const QString &title, QWidget *parent = nullptr);
+    // As a design file builds it: from the parent alone, the caption set afterwards.
+    explicit TsGroupBox(QWidget *parent = nullptr) : TsGroupBox(QString(), parent) {}
 };
 
 class TsButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TsButton(const QString &text, QWidget *parent = nullptr);
+    // As a design file builds it: from the parent alone, the caption set afterwards.
+    explicit TsButton(QWidget *parent = nullptr) : TsButton(QString(), parent) {}
 };
 
 class TsBitBtn : public QPushButton {
     Q_OBJECT
 public:
     explicit TsBitBtn(const QString &text, QWidget *parent = nullptr);
+    // As a design file builds it: from the parent alone, the caption set afterwards.
+    explicit TsBitBtn(QWidget *parent = nullptr) : TsBitBtn(QString(), parent) {}
 };
 
 class TsLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TsLabel(const QString &text, QWidget *parent = nullptr);
+    // As a design file builds it: from the parent alone, the caption set afterwards.
+    explicit TsLabel(QWidget *parent = nullptr) : TsLabel(QString(), parent) {}
 };
 
 class TsEdit : public QLineEdit {
@@ -76,6 +84,8 @@ class TsCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit TsCheckBox(const QString &text, QWidget *parent = nullptr);
+    // As a design file builds it: from the parent alone, the caption set afterwards.
+    explicit TsCheckBox(QWidget *parent = nullptr) : TsCheckBox(QString(), parent) {}
 };
 
 // A speed button. Buttons with the same non-zero GroupIndex and the same parent form one

@@ -1,6 +1,6 @@
 // The menu bar and the tool bar: the customize dialog, the use counts, and the bar layout
 // file "toolbar.dat", read while the main window is built and written once at a normal end.
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 

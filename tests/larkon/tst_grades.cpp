@@ -1,7 +1,7 @@
 // The test page through the main window: choosing a test from the list, its rows in the
 // memo, the answer buttons, confirming, the running total, the hand-in and its grade, and
 // what each failure shows and leaves behind.
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 

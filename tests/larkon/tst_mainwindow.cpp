@@ -1,6 +1,6 @@
 // The splash window, the main window's pages, left column, bars and commands, the about
 // window and the ways the program ends.
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 

@@ -1,6 +1,6 @@
 // Start-up of the course program: what the splash and the main window load while they are
 // built, and what each failure shows and leaves behind.
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 

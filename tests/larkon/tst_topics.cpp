@@ -1,7 +1,7 @@
 // The topic page: the tree's images, a topic's page, back and forward with their enabling,
 // copy, the edit bar, and the maintenance of the topic tree and the test list with the files
 // "it.dat" and "comit.bin".
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 

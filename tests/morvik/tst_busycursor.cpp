@@ -4,7 +4,7 @@
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 
 #include "platform/core/Password.h"
 

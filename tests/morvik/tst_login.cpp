@@ -7,7 +7,7 @@
 #include "platform/core/Password.h"
 #include "platform/widgets/Skin.h"
 #include "tests/common/TestMain.h"
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "morvik/Unit1.h"
 #include "morvik/Unit3.h"
 #include "morvik/Unit7.h"

@@ -2,7 +2,7 @@
 // windows, the end of the program, and start-up failures.
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"

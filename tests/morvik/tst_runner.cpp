@@ -3,7 +3,7 @@
 
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"

@@ -2,7 +2,7 @@
 // the search, adding and deleting accounts, the privileged password change, the rights of the
 // privileged account, the keys, and sign-in with the changed accounts at the next start.
 
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
