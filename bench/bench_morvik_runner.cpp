@@ -14,7 +14,7 @@
 #include "morvik/MorvikApp.h"
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 
 #include <sqlite3.h>
 

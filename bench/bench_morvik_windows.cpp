@@ -26,7 +26,7 @@
 #include "morvik/Unit4.h"
 #include "morvik/Unit6.h"
 #include "morvik/Unit8.h"
-#include "tests/larkon/FormChild.h"
+#include "tests/common/FormChild.h"
 
 #include <sqlite3.h>
 
