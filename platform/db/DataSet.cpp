@@ -46,17 +46,7 @@ void TDataSet::Open()
     Shape shape = describe(st);
 
     // The filter in force applies to the columns; one that cannot apply refuses the opening.
-    const QStringList oldColumns = columns_;
-    columns_ = shape.columns;
-    FilterExpr filter;
-    if (filtered_) {
-        filter = parseFilter(filterText_);
-        if (!filter.valid) {
-            columns_ = oldColumns;
-            throw PlatformError(QString::fromLatin1(kBadFilter));
-        }
-    }
-    filter_ = filter;
+    filter_ = takeColumns(shape.columns);
     affinity_ = shape.affinity;
     canModify_ = shape.modifiable;
     writeDb_ = shape.writeDb;
@@ -162,15 +152,7 @@ void TDataSet::readRows(bool keepPosition)
     // The filter in force applies to the columns read (the table may have changed since
     // Open); one that cannot apply refuses the read.
     const QStringList oldColumns = columns_;
-    columns_ = shape.columns;
-    FilterExpr filter;
-    if (filtered_) {
-        filter = parseFilter(filterText_);
-        if (!filter.valid) {
-            columns_ = oldColumns;
-            throw PlatformError(QString::fromLatin1(kBadFilter));
-        }
-    }
+    const FilterExpr filter = takeColumns(shape.columns);
 
     const int oldPosition = current_;
     store_ = std::move(store);

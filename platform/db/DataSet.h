@@ -156,6 +156,9 @@ private:
     QVector<QVariant> typedValues() const;  // the values to write, converted for their columns
     FilterExpr parseFilter(const QString &expr) const;
     FilterExpr validFilter(const QString &expr) const;  // raises on one that cannot apply
+    // Takes the columns of a new reading and returns the filter in force parsed for them; a
+    // filter that cannot apply raises, and the columns stay as they were.
+    FilterExpr takeColumns(const QStringList &columns);
     void showFiltered(const FilterExpr &f);
     void rebuildVisible();  // the rows filter_ lets through, the first current
     bool rowMatches(int row) const;

@@ -74,6 +74,20 @@ TDataSet::FilterExpr TDataSet::validFilter(const QString &expr) const
     return f;
 }
 
+TDataSet::FilterExpr TDataSet::takeColumns(const QStringList &columns)
+{
+    const QStringList oldColumns = columns_;
+    columns_ = columns;
+    if (!filtered_)
+        return FilterExpr();
+    try {
+        return validFilter(filterText_);
+    } catch (...) {
+        columns_ = oldColumns;
+        throw;
+    }
+}
+
 bool TDataSet::rowMatches(int row) const
 {
     if (filter_.column < 0)

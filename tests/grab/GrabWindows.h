@@ -104,8 +104,7 @@ inline int compare(const QString &a, const QString &b)
 // The main block of a grab program: offscreen, at 96 dpi, with the windows' font substitutes;
 // "PROGRAM OUTDIR [COURSEDIR]" grabs, "PROGRAM --compare A B" compares.
 inline int run(int argc, char **argv, const char *program, const QString &defaultCourse,
-               const std::function<void()> &installFonts,
-               const std::function<int(const QString &, const QString &)> &grabWindows)
+               const std::function<void()> &installFonts, const std::function<int(const QString &)> &grabWindows)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -118,8 +117,19 @@ inline int run(int argc, char **argv, const char *program, const QString &defaul
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--compare"))
         return compare(args[2], args[3]);
-    if (args.size() == 2 || args.size() == 3)
-        return grabWindows(args[1], args.size() == 3 ? args[2] : defaultCourse);
+    if (args.size() == 2 || args.size() == 3) {
+        const QString courseDir = args.size() == 3 ? args[2] : defaultCourse;
+        if (!QDir().mkpath(args[1])) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(args[1]));
+            return 2;
+        }
+        const QString out = QDir(args[1]).absolutePath();
+        if (!QDir::setCurrent(courseDir)) {
+            std::fprintf(stderr, "no course folder %s\n", qPrintable(courseDir));
+            return 2;
+        }
+        return grabWindows(out);
+    }
     std::fprintf(stderr, "usage: %s OUTDIR [COURSEDIR] | %s --compare A B\n", program, program);
     return 2;
 }

@@ -35,17 +35,9 @@ namespace {
 
 using grab::save;
 
-int grabWindows(const QString &outDir, const QString &courseDir)
+// Grabs the windows into the folder out, the course folder being the current directory.
+int grabWindows(const QString &out)
 {
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(outDir));
-        return 2;
-    }
-    const QString out = QDir(outDir).absolutePath();
-    if (!QDir::setCurrent(courseDir)) {
-        std::fprintf(stderr, "no course folder %s\n", qPrintable(courseDir));
-        return 2;
-    }
     // A saved bar layout of an earlier run would change the bars.
     QFile::remove(QStringLiteral("toolbar.dat"));
     SetApplicationTitle(LarkonTitle());
