@@ -34,7 +34,8 @@ public:
         return editor;
     }
     // A caption that the topic tree file cannot hold, or that would lead the topic's page out
-    // of its folder, is refused with a message; the topic keeps its caption.
+    // of its folder, is refused with a message; the topic keeps its caption. A caption taken
+    // and changed is reported by the tree's Edited.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
@@ -46,7 +47,12 @@ public:
                 return;
             }
         }
+        const QVariant before = index.data(Qt::EditRole);
         QStyledItemDelegate::setModelData(editor, model, index);
+        if (index.data(Qt::EditRole) != before) {
+            if (auto *view = qobject_cast<TTreeView *>(parent()))
+                emit view->Edited();
+        }
     }
 };
 

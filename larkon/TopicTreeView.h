@@ -51,6 +51,9 @@ public:
 
 signals:
     void DblClick();
+    // A caption was changed in place and taken (after the editor's checks). Emitted while the
+    // editor commits: a receiver that may show a window takes it queued.
+    void Edited();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;

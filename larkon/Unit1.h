@@ -83,6 +83,8 @@ public:
     void TreeView1GetImageIndex(TTreeNode *Node);
     void TreeView1GetSelectedIndex(TTreeNode *Node);
     void TreeView1DblClick();
+    // A caption edited in place and taken: the tree goes to "it.dat".
+    void TreeView1Edited();
     void WebBrowser1CommandStateChange(int Command, bool Enable);
     void UndoExecute();
     void RedoExecute();

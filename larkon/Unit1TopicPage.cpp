@@ -43,6 +43,8 @@ void TForm1::connectTopicPage()
     TreeView1->OnGetImageIndex = [this](TTreeNode *node) { TreeView1GetImageIndex(node); };
     TreeView1->OnGetSelectedIndex = [this](TTreeNode *node) { TreeView1GetSelectedIndex(node); };
     connect(TreeView1, &TTreeView::DblClick, this, guard(this, &TForm1::TreeView1DblClick));
+    // After the editor has closed, so that an error box takes no commit of its own.
+    connect(TreeView1, &TTreeView::Edited, this, guard(this, &TForm1::TreeView1Edited), Qt::QueuedConnection);
     // The browser's reports arrive through the message loop, as its loading does: the window
     // is created with both commands enabled.
     connect(
@@ -78,6 +80,11 @@ void TForm1::TreeView1DblClick()
     if (!node)
         return;
     WebBrowser1->Navigate(ResolvePath(CurrentPath(QStringLiteral("Info/") + node->text(0) + QStringLiteral(".htm"))));
+}
+
+void TForm1::TreeView1Edited()
+{
+    writeTreeFile();
 }
 
 void TForm1::WebBrowser1CommandStateChange(int Command, bool Enable)

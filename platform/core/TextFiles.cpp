@@ -2,11 +2,12 @@
 
 #include "platform/core/Error.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -185,63 +186,29 @@ QByteArray ReadWholeFile(const QString &path)
 
 namespace {
 
-// Letters of the random part of a temporary file's name, as the program and Qt's save files
-// make them.
-bool isAsciiLetter(QChar c)
+// The file that a write of `path` replaces: the path itself, or, for a link, the file that the
+// link leads to. A link is followed only to an existing file inside the folder that holds the
+// link (both with every link resolved): a course folder from elsewhere cannot make a write land
+// outside it.
+QString writeTarget(const QString &path)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-// A name made of the file's name, a dot and six letters of both cases: the temporary file of
-// an earlier write of that file that did not end (the program was killed). A name of one case
-// only ("it.dat.backup") is the user's and stays.
-bool isLeftOverName(const QString &name, const QString &fileName)
-{
-    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName) || name[fileName.size()] != QLatin1Char('.'))
-        return false;
-    bool lower = false;
-    bool upper = false;
-    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
-        if (!isAsciiLetter(name[i]))
-            return false;
-        (name[i].isLower() ? lower : upper) = true;
-    }
-    return lower && upper;
-}
-
-void removeLeftOvers(const QString &path)
-{
-    const QFileInfo target(path);
-    const QDir dir = target.absoluteDir();
-    const QString fileName = target.fileName();
-    for (const QFileInfo &entry :
-         dir.entryInfoList({fileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!entry.isSymLink() && isLeftOverName(entry.fileName(), fileName))
-            QFile::remove(entry.absoluteFilePath());
-    }
-}
-
-// A new temporary file beside the target, named as removeLeftOvers recognises it.
-int createTemporary(const QString &path, QByteArray &tempName, mode_t mode)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray suffix(6, 'a');
-        for (int i = 0; i < 6; ++i)
-            suffix[i] = letters[QRandomGenerator::global()->bounded(52)];
-        // One lower-case and one upper-case letter at least.
-        suffix[0] = letters[QRandomGenerator::global()->bounded(26)];
-        suffix[1] = letters[26 + QRandomGenerator::global()->bounded(26)];
-        tempName = QFile::encodeName(path) + '.' + suffix;
-        int fd;
-        do {
-            fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        } while (fd < 0 && errno == EINTR);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    const QFileInfo named(path);
+    if (!named.isSymLink())
+        return path;
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved))
+        throw createError(path, QStringLiteral("The link cannot be followed: %1").arg(systemReason(errno)));
+    char folder[PATH_MAX];
+    if (!::realpath(QFile::encodeName(named.absolutePath()).constData(), folder))
+        throw createError(path, systemReason(errno));
+    const QString target = QFile::decodeName(resolved);
+    QString inside = QFile::decodeName(folder);
+    if (!inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/');
+    if (!target.startsWith(inside))
+        throw createError(path,
+                          QStringLiteral("The link leads out of the folder \"%1\"").arg(QFile::decodeName(folder)));
+    return target;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -265,42 +232,31 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 void WriteWholeFile(const QString &path, const QByteArray &bytes)
 {
-    // A file that may not be written is refused as it would be when opened for writing,
-    // although replacing it through a new file would be allowed by its folder.
-    const QByteArray name = QFile::encodeName(path);
-    if (QFileInfo::exists(path) && ::access(name.constData(), W_OK) != 0)
-        throw createError(path, systemReason(errno));
+    const QString target = writeTarget(path);
+    // A file that may not be written, or a folder in its place, is refused with the system's
+    // reason before anything is made, although its folder might allow replacing it.
+    const QByteArray name = QFile::encodeName(target);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            throw createError(path, systemReason(EISDIR));
+        if (::access(name.constData(), W_OK) != 0)
+            throw createError(path, systemReason(errno));
+    }
 
-    // A link is followed: the file it leads to is replaced, the link stays.
-    QString target = path;
-    QFileInfo info(target);
-    for (int depth = 0; depth < 32 && info.isSymLink(); ++depth) {
-        target = info.symLinkTarget();
-        info.setFile(target);
-    }
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old;
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-
-    QByteArray tempName;
-    const int fd = createTemporary(target, tempName, exists ? (old.st_mode & 07777) : 0666);
-    if (fd < 0)
+    // The bytes go to a new file (unnamed where the file system allows it) that takes the old
+    // one's place and permission bits only on commit; where the folder may not be written but
+    // the file may, the file is written in place.
+    QSaveFile file(target);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw createError(path, file.errorString());
+    // Written through the descriptor, for the system's reason of a failure (the discarded new
+    // file goes with `file`).
+    if (!writeAll(file.handle(), bytes))
         throw createError(path, systemReason(errno));
-    bool ok = writeAll(fd, bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tempName.constData());
-        throw createError(path, systemReason(err));
-    }
-    removeLeftOvers(target);
+    if (!file.commit())
+        throw createError(path, file.errorString());
 }
 
 QStringList LoadStringList(const QString &path)

@@ -7,7 +7,7 @@
 //
 // Reading: the whole file is one text; a NUL byte ends it; lines end at CR LF, CR or LF; a
 // last line without a line end counts. Writing: every line followed by CR LF, the file
-// replaced whole (a temporary file takes the place of the old one only when complete). A
+// replaced whole (a new file takes the place of the old one only when complete). A
 // character that Windows-1251 cannot hold is refused with a PlatformError before anything
 // is written.
 
@@ -41,12 +41,15 @@ QStringList SplitTextLines(const QString &text);
 // The whole file as bytes. A file that cannot be opened or read raises
 // "Cannot open file "<path>". <system's reason>".
 QByteArray ReadWholeFile(const QString &path);
-// Replaces the file whole with these bytes: they go to a new file beside it (the file's name, a
-// dot and six letters), which takes the old one's place and permissions only when complete.
-// "Cannot create file "<path>". <the system's reason>" when the file cannot be made, written
-// or put in place; the old file then stays as it was and the new one is removed. A successful
-// write also removes the temporary files that an earlier write of the same file left behind
-// when the program was killed (six letters of both cases after the dot).
+// Replaces the file whole with these bytes: they go to a new file beside it (unnamed where the
+// file system allows it, else the file's name, a dot and six letters), which takes the old
+// one's place and permission bits only when complete; no other file is touched. A link is
+// followed only to an existing file inside the folder that holds the link (links resolved on
+// both sides); a link that leads out of it or to no file is refused. "Cannot create file
+// "<path>". <reason>" (the system's reason where the system refused) when the file cannot be
+// made, written or put in place; the old file then stays as it was. Where the folder may not
+// be written but the file may, the file is instead truncated and written in place, and a
+// failure while writing leaves it as far as it got.
 void WriteWholeFile(const QString &path, const QByteArray &bytes);
 
 // The test list: every line of the file, empty ones and leading blanks included, unchanged.

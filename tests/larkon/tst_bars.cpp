@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -376,8 +377,8 @@ private slots:
         QCOMPARE(course.dialogs.shown[0].caption, LarkonTitle());
     }
 
-    // Saving the layout leaves no temporary file, whether it succeeds or not; a successful save
-    // takes away the one a killed program left.
+    // Saving the layout leaves no temporary file, whether it succeeds or not, and touches no
+    // file beside it: the user's copies and what a killed program left stay.
     void layoutFileLeavesNoTemporaryFile_data()
     {
         QTest::addColumn<bool>("folderInPlace");
@@ -388,7 +389,9 @@ private slots:
     {
         QFETCH(bool, folderInPlace);
         LarkonCourse course;
-        course.put("toolbar.dat.SNcWMM", "left by a killed program");
+        const QStringList beside{"toolbar.dat.MyCopy", "toolbar.dat.SNcWMM"};
+        for (const QString &name : beside)
+            course.put(name, name.toUtf8());
         course.createForms();
         if (folderInPlace)
             QVERIFY(QDir(course.dir.path()).mkdir("toolbar.dat"));
@@ -396,11 +399,63 @@ private slots:
         QCOMPARE(course.dialogs.texts(Dialogs::Kind::Message),
                  folderInPlace ? QStringList{"Unable to save settings"} : QStringList());
         const QStringList left = QDir(course.dir.path()).entryList({"toolbar.dat*"}, QDir::AllEntries | QDir::Hidden);
-        const QStringList expected =
-            folderInPlace ? QStringList{"toolbar.dat", "toolbar.dat.SNcWMM"} : QStringList{"toolbar.dat"};
-        QCOMPARE(left, expected);
+        QCOMPARE(left, QStringList{"toolbar.dat"} + beside);
+        for (const QString &name : beside)
+            QCOMPARE(course.read(name), name.toUtf8());
         if (!folderInPlace)
             QCOMPARE(readSaved(course), savedFile());
+    }
+
+    // "toolbar.dat" as a link (a course from an archive): written through to a file inside the
+    // course folder; a link out of it, or to no file, is a file that cannot be created, and
+    // nothing is written anywhere.
+    void layoutFileAsLink_data()
+    {
+        QTest::addColumn<QString>("link");  // "outside", "nowhere" or a name inside the course
+        QTest::newRow("out of the course") << "outside";
+        QTest::newRow("to no file") << "nowhere";
+        QTest::newRow("inside the course") << "settings/bars.json";
+    }
+    void layoutFileAsLink()
+    {
+        QFETCH(QString, link);
+        LarkonCourse course;
+        QTemporaryDir outside;
+        const QByteArray bashrc("alias ll='ls -l'\n");
+        QFile out(outside.filePath("bashrc"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bashrc), bashrc.size());
+        out.close();
+        QString target = course.path(link);
+        if (link == QLatin1String("outside")) {
+            target = outside.filePath("bashrc");
+            // Not a layout: the question at start, answered No.
+            course.dialogs.yesNoAnswers = {false};
+        } else if (link == QLatin1String("nowhere")) {
+            target = outside.filePath("nowhere");
+        } else {
+            QVERIFY(QDir(course.dir.path()).mkdir("settings"));
+            course.put(link, bytesOf(savedFile()));
+        }
+        QVERIFY(QFile::link(target, course.path("toolbar.dat")));
+        course.createForms();
+        const QStringList entries = QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        endNormally();
+
+        QVERIFY(QFileInfo(course.path("toolbar.dat")).isSymLink());
+        QCOMPARE(QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"bashrc"});
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), bashrc);
+        if (link == QLatin1String("outside") || link == QLatin1String("nowhere")) {
+            QCOMPARE(course.dialogs.texts(Dialogs::Kind::Message), QStringList{"Unable to save settings"});
+        } else {
+            QCOMPARE(course.dialogs.shown.size(), 0);
+            QJsonObject saved = savedFile();
+            saved["startCount"] = 2;
+            QCOMPARE(QJsonDocument::fromJson(course.read(link)).object(), saved);
+        }
     }
 
     void fileInOtherLetterCase()

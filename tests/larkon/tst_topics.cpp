@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -124,6 +125,23 @@ void deleteThroughEditBar(const QString &text)
         Form1->Action1->trigger();
     child<QLineEdit>(Form1, "Edit1")->setText(text);
     click(child<QPushButton>(Form1, "BitBtn9"));
+}
+
+// Edits the topic's caption in place as the user does: the editor opened, the text pasted over
+// the old caption, Return.
+void renameInPlace(QTreeWidgetItem *item, const QString &text)
+{
+    TTreeView *tree = child<TTreeView>(Form1, "TreeView1");
+    tree->setCurrentItem(item);
+    tree->editItem(item);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QApplication::clipboard()->setText(text);
+    editor->paste();
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor closes through the event loop.
+    QTRY_VERIFY(!tree->viewport()->findChild<QLineEdit *>());
 }
 
 void focusTree()
@@ -673,15 +691,7 @@ private slots:
 
         QTreeWidgetItem *edited = topic(QStringLiteral("Деректер базасы"));
         if (way == QLatin1String("edit in place")) {
-            child<TTreeView>(Form1, "TreeView1")->setCurrentItem(edited);
-            child<TTreeView>(Form1, "TreeView1")->editItem(edited);
-            auto *editor = child<TTreeView>(Form1, "TreeView1")->viewport()->findChild<QLineEdit *>();
-            QVERIFY(editor);
-            editor->selectAll();
-            QApplication::clipboard()->setText(text);
-            editor->paste();
-            QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!child<TTreeView>(Form1, "TreeView1")->viewport()->findChild<QLineEdit *>());
+            renameInPlace(edited, text);
             QTRY_COMPARE(course.dialogs.shown.size(), message.isEmpty() ? 0 : 1);
         } else {
             addThroughEditBar(text, way == QLatin1String("test"));
@@ -689,9 +699,13 @@ private slots:
 
         if (message.isEmpty()) {
             QCOMPARE(course.dialogs.shown.size(), 0);
-            if (way == QLatin1String("edit in place"))
+            if (way == QLatin1String("edit in place")) {
                 QCOMPARE(edited->text(0), text);
-            else if (way == QLatin1String("test"))
+                QStringList lines = kTreeLines;
+                lines.last() = text;
+                QTRY_COMPARE(course.read("it.dat"), cp1251Lines(lines));
+                QCOMPARE(course.read("comit.bin"), list);
+            } else if (way == QLatin1String("test"))
                 QCOMPARE(comboItems(), names + QStringList{text});
             else
                 QCOMPARE(treeShape(), kFullTree + QStringList{"0:" + text});
@@ -717,7 +731,8 @@ private slots:
     }
 
     // A write that fails leaves the old file, no temporary file, and a box with the system's
-    // reason; a temporary file that a killed program left goes with the next write.
+    // reason; a file beside it named like a temporary file (a killed program's, or the user's)
+    // stays after the next write too.
     void failedWriteKeepsOldFile_data()
     {
         QTest::addColumn<QString>("file");
@@ -771,13 +786,12 @@ private slots:
         QCOMPARE(course.read(file), old);
         QCOMPARE(QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
 
-        // The next write that succeeds takes the left-over file away.
         if (failure == QLatin1String("folder"))
             QVERIFY(QDir(course.dir.path()).rmdir(file));
         course.dialogs.shown.clear();
         addThroughEditBar(QStringLiteral("Тема"), test);
         QCOMPARE(course.dialogs.shown.size(), 0);
-        QVERIFY(!QFile::exists(course.path(file + ".SNcWMM")));
+        QCOMPARE(course.read(file + ".SNcWMM"), QByteArray("left by a killed program"));
         QVERIFY(course.read(file).endsWith(EncodeWin1251(QStringLiteral("Тема\r\n"), file)));
     }
 
@@ -936,6 +950,159 @@ private slots:
         QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL(), page);
     }
 
+    // A caption edited in place reaches "it.dat" as soon as the edit is taken, so that closing
+    // the program right after it loses nothing; an edit that changes nothing writes nothing.
+    void captionEditReachesFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("close");  // the program closed normally right after the edit
+        QTest::newRow("renamed") << "Тема" << false;
+        QTest::newRow("renamed, then the program closed") << "Тема" << true;
+        QTest::newRow("same caption") << "Деректер базасы" << false;
+    }
+    void captionEditReachesFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, close);
+        LarkonCourse course;
+        // Line feeds alone: a rewrite shows as CR LF.
+        const QByteArray lfTree = cp1251Lines(kTreeLines).replace("\r\n", "\n");
+        course.put("it.dat", lfTree);
+        course.createForms();
+        openMainWindow();
+        const QByteArray list = course.read("comit.bin");
+
+        renameInPlace(topic(QStringLiteral("Деректер базасы")), text);
+        if (close) {
+            QTimer::singleShot(0, [] { Form1->close(); });
+            QCOMPARE(RunLarkon(), 0);
+        }
+
+        QStringList lines = kTreeLines;
+        lines.last() = text;
+        if (text == kTreeLines.last()) {
+            QTest::qWait(50);
+            QCOMPARE(course.read("it.dat"), lfTree);
+        } else {
+            QTRY_COMPARE(course.read("it.dat"), cp1251Lines(lines));
+        }
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(course.read("comit.bin"), list);
+    }
+
+    // Files beside the course's own, named like them with a dot and six letters (the user's
+    // copies, or what a killed program left), stay through every kind of save.
+    void filesBesideStay_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("adding a topic") << "topic";
+        QTest::newRow("adding a test name") << "test";
+        QTest::newRow("deleting a test name") << "delete test";
+        QTest::newRow("deleting a topic") << "delete topic";
+        QTest::newRow("renaming a topic") << "rename topic";
+    }
+    void filesBesideStay()
+    {
+        QFETCH(QString, command);
+        LarkonCourse course;
+        const QStringList beside{"comit.bin.Backup", "it.dat.OldTop", "toolbar.dat.MyCopy", "it.dat.SNcWMM",
+                                 "comit.bin.aBcDeF"};
+        for (const QString &name : beside)
+            course.put(name, name.toUtf8());
+        course.createForms();
+        openMainWindow();
+        const QByteArray tree = course.read("it.dat");
+        const QByteArray list = course.read("comit.bin");
+        const QStringList entries = QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        if (command == QLatin1String("topic") || command == QLatin1String("test")) {
+            addThroughEditBar(QStringLiteral("Тема"), command == QLatin1String("test"));
+        } else if (command == QLatin1String("delete test")) {
+            deleteThroughEditBar(QStringLiteral("Тест 1"));
+        } else if (command == QLatin1String("rename topic")) {
+            renameInPlace(topic(QStringLiteral("Деректер базасы")), QStringLiteral("Тема"));
+        } else {
+            focusTree();
+            selectTopic(QStringLiteral("Деректер базасы"));
+            Form1->Del->trigger();
+        }
+
+        QTRY_VERIFY(course.read("it.dat") != tree || course.read("comit.bin") != list);
+        QCOMPARE(course.dialogs.shown.size(), 0);
+        QCOMPARE(QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        for (const QString &name : beside)
+            QCOMPARE(course.read(name), name.toUtf8());
+    }
+
+    // "it.dat" and "comit.bin" may be links (a course from an archive): written through when
+    // they lead to a file inside the course folder, refused with the usual box otherwise, and
+    // then nothing is written anywhere.
+    void linkedFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("link");    // where it leads: "outside", "nowhere", or a name inside
+        QTest::addColumn<QString>("reason");  // of the refusal, %1 the course folder; empty: written
+        const QString out = QStringLiteral("The link leads out of the folder \"%1\"");
+        const QString nowhere = QStringLiteral("The link cannot be followed: No such file or directory");
+        QTest::newRow("it.dat out of the course") << "it.dat"
+                                                  << "outside" << out;
+        QTest::newRow("comit.bin out of the course") << "comit.bin"
+                                                     << "outside" << out;
+        QTest::newRow("it.dat to no file") << "it.dat"
+                                           << "nowhere" << nowhere;
+        QTest::newRow("comit.bin to no file") << "comit.bin"
+                                              << "nowhere" << nowhere;
+        QTest::newRow("it.dat inside") << "it.dat"
+                                       << "data/topics.txt"
+                                       << "";
+        QTest::newRow("comit.bin inside") << "comit.bin"
+                                          << "data/tests.txt"
+                                          << "";
+    }
+    void linkedFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, link);
+        QFETCH(QString, reason);
+        LarkonCourse course;
+        QTemporaryDir outside;
+        const QByteArray outsideBytes = course.read(file);
+        QVERIFY(QFile::copy(course.path(file), outside.filePath("bashrc")));
+        QVERIFY(QFile::remove(course.path(file)));
+        QVERIFY(QDir(course.dir.path()).mkdir("data"));
+        QString target = course.path(link);
+        if (link == QLatin1String("outside"))
+            target = outside.filePath("bashrc");
+        else if (link == QLatin1String("nowhere"))
+            target = outside.filePath("nowhere");
+        else
+            course.put(link, outsideBytes);
+        QVERIFY(QFile::link(target, course.path(file)));
+        course.createForms();
+        course.dialogs.shown.clear();
+        openMainWindow();
+        const QStringList entries = QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        // A topic for "it.dat", a test name for "comit.bin".
+        addThroughEditBar(QStringLiteral("Тема"), file == QLatin1String("comit.bin"));
+
+        QVERIFY(QFileInfo(course.path(file)).isSymLink());
+        QCOMPARE(QDir(course.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"bashrc"});
+        QFile outsideFile(outside.filePath("bashrc"));
+        QVERIFY(outsideFile.open(QIODevice::ReadOnly));
+        QCOMPARE(outsideFile.readAll(), outsideBytes);
+        if (reason.isEmpty()) {
+            QCOMPARE(course.dialogs.shown.size(), 0);
+            QVERIFY(course.read(link).endsWith(EncodeWin1251(QStringLiteral("Тема\r\n"), file)));
+            return;
+        }
+        const QString folder = QFileInfo(course.dir.path()).canonicalFilePath();
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::Error),
+                 QStringList{QStringLiteral("Cannot create file \"%1\". %2")
+                                 .arg(course.path(file), QString(reason).replace(QStringLiteral("%1"), folder))});
+    }
+
     // ---- files that cannot be written -------------------------------------------------------
 
     void unwritableFile_data()
@@ -963,6 +1130,9 @@ private slots:
         QTest::newRow("deleting a topic") << "it.dat"
                                           << "delete topic"
                                           << "" << names << deleted;
+        QTest::newRow("renaming a topic") << "it.dat"
+                                          << "rename topic"
+                                          << "" << names << kFullTree.mid(0, 4) + QStringList{"0:Тема"};
     }
     void unwritableFile()
     {
@@ -986,6 +1156,9 @@ private slots:
                               command == QLatin1String("test"));
         } else if (command == QLatin1String("delete test")) {
             deleteThroughEditBar(QStringLiteral("Тест 1"));
+        } else if (command == QLatin1String("rename topic")) {
+            renameInPlace(topic(QStringLiteral("Деректер базасы")), QStringLiteral("Тема"));
+            QTRY_VERIFY(!course.dialogs.shown.isEmpty());
         } else {
             focusTree();
             selectTopic(QStringLiteral("Деректер базасы"));

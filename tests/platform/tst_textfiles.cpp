@@ -5,10 +5,17 @@
 #include "tests/common/TempDir.h"
 #include "platform/core/TextFiles.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <grp.h>
+#include <memory>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +56,68 @@ QStringList shape(const TopicTree &tree, int depth = 0)
         out += shape(n.children, depth + 1);
     }
     return out;
+}
+
+// The user that a write runs as in a process of its own: "nobody" when the tests run as the
+// superuser (whom no permission stops), else the user who runs them.
+struct Student {
+    Student()
+    {
+        if (!superuser) {
+            uid = ::geteuid();
+            gid = ::getegid();
+            valid = true;
+        } else if (const passwd *pw = ::getpwnam("nobody")) {
+            uid = pw->pw_uid;
+            gid = pw->pw_gid;
+            valid = true;
+        }
+    }
+    // Gives the file or folder to the student, with these permission bits.
+    bool own(const QString &path, mode_t mode) const
+    {
+        const QByteArray name = QFile::encodeName(path);
+        return (!superuser || ::chown(name.constData(), uid, gid) == 0) && ::chmod(name.constData(), mode) == 0;
+    }
+
+    bool superuser = ::geteuid() == 0;
+    bool valid = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Starts this test program's saveInChild in a process of its own, as the student if one is
+// given and with a limit on the size of the files it writes: it saves the text to the file
+// `times` times once the file `go` exists (at once without one).
+std::unique_ptr<QProcess> startSaveChild(const QString &path, const QString &text, int times, const QString &go,
+                                         const Student *student = nullptr, int sizeLimit = 0)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DORVAL_SAVE_CHILD_FILE"), path);
+    env.insert(QStringLiteral("DORVAL_SAVE_CHILD_TEXT"), text);
+    env.insert(QStringLiteral("DORVAL_SAVE_CHILD_TIMES"), QString::number(times));
+    env.insert(QStringLiteral("DORVAL_SAVE_CHILD_GO"), go);
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    const bool become = student && student->superuser;
+    const uid_t uid = become ? student->uid : 0;
+    const gid_t gid = become ? student->gid : 0;
+    child->setChildProcessModifier([become, uid, gid, sizeLimit] {
+        if (become && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(126);
+        if (sizeLimit > 0) {
+            // A write past the limit fails with "File too large" instead of ending the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(sizeLimit);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+        }
+    });
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("saveInChild")});
+    return child;
 }
 
 }  // namespace
@@ -257,18 +326,6 @@ private slots:
         QCOMPARE(errorOf([&] { LoadStringList(path); }), expected);
     }
 
-    void readOnlyFileIsNotReplaced()
-    {
-        if (::geteuid() == 0)
-            QSKIP("the superuser may write any file");
-        TempCourseDir dir;
-        putFile(dir.file("comit.bin"), "test1\r\n");
-        QVERIFY(::chmod(QFile::encodeName(dir.file("comit.bin")).constData(), 0444) == 0);
-        QCOMPARE(errorOf([&] { SaveStringList(dir.file("comit.bin"), {"x"}); }),
-                 QStringLiteral("Cannot create file \"%1\". Permission denied").arg(dir.file("comit.bin")));
-        QCOMPARE(fileBytes(dir.file("comit.bin")), QByteArray("test1\r\n"));
-    }
-
     void firstCharacterOutsideCodePage_data()
     {
         QTest::addColumn<QString>("text");
@@ -296,15 +353,11 @@ private slots:
                                                      << "Is a directory";
         QTest::newRow("file size limit while writing") << "size limit"
                                                        << "File too large";
-        QTest::newRow("read-only folder") << "read-only folder"
-                                          << "Permission denied";
     }
     void failedWriteLeavesOldFile()
     {
         QFETCH(QString, failure);
         QFETCH(QString, reason);
-        if (failure == QLatin1String("read-only folder") && ::geteuid() == 0)
-            QSKIP("the superuser may write in any folder");
         TempCourseDir dir;
         const QString path = dir.file("comit.bin");
         const QByteArray old = failure == QLatin1String("folder") ? QByteArray("<missing>") : QByteArray("test1\r\n");
@@ -327,11 +380,6 @@ private slots:
             message = errorOf([&] { SaveStringList(path, items); });
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
-        } else if (failure == QLatin1String("read-only folder")) {
-            const QByteArray folder = QFile::encodeName(dir.path());
-            QVERIFY(::chmod(folder.constData(), 0555) == 0);
-            message = errorOf([&] { SaveStringList(path, items); });
-            ::chmod(folder.constData(), 0755);
         } else {
             message = errorOf([&] { SaveStringList(path, items); });
         }
@@ -341,26 +389,153 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
     }
 
-    // A temporary file that a killed program left beside the file goes with the next write of
-    // that file; names of the user's stay.
-    void leftOverTemporaryFileIsRemoved()
+    // A write touches no file but its own: the user's copies beside it, whatever their names,
+    // stay after a write that succeeds and after one that fails, and no new file is left.
+    void filesBesideStay()
     {
         TempCourseDir dir;
         putFile(dir.file("comit.bin"), "test1\r\n");
-        const QStringList kept{"comit.bin.backup", "comit.bin.BACKUP", "comit.bin.SNcWM1", "it.dat.SNcWMM",
-                               "xcomit.bin.SNcWMM"};
-        for (const QString &name : kept + QStringList{"comit.bin.SNcWMM", "comit.bin.aBcDeF"})
-            putFile(dir.file(name), "partial");
-
-        // A failed write removes nothing.
-        QVERIFY(!errorOf([&] { SaveStringList(dir.file("comit.bin"), {"ә"}); }).isEmpty());
-        QVERIFY(QFile::exists(dir.file("comit.bin.SNcWMM")));
-
-        SaveStringList(dir.file("comit.bin"), {"x"});
-        QCOMPARE(fileBytes(dir.file("comit.bin")), QByteArray("x\r\n"));
-        QStringList expected = kept + QStringList{"comit.bin"};
+        const QStringList beside{"comit.bin.Backup", "comit.bin.backup", "comit.bin.SNcWMM",
+                                 "comit.bin.aBcDeF", "it.dat.OldTop",    "toolbar.dat.MyCopy"};
+        for (const QString &name : beside)
+            putFile(dir.file(name), name.toUtf8());
+        QStringList expected = beside + QStringList{"comit.bin"};
         expected.sort();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+
+        QVERIFY(!errorOf([&] { SaveStringList(dir.file("comit.bin"), {"ә"}); }).isEmpty());
+        SaveStringList(dir.file("comit.bin"), {"x"});
+        SaveTopicTree(dir.file("it.dat"), {node("A")});
+        WriteWholeFile(dir.file("toolbar.dat"), "{}");
+        SaveStringList(dir.file("comit.bin"), {"y"});
+
+        QCOMPARE(fileBytes(dir.file("comit.bin")), QByteArray("y\r\n"));
+        expected += QStringList{"it.dat", "toolbar.dat"};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 expected);
+        for (const QString &name : beside)
+            QCOMPARE(fileBytes(dir.file(name)), name.toUtf8());
+    }
+
+    // Two programs saving the same file at the same time both succeed, and the file is whole:
+    // the one or the other's.
+    void twoProcessesSaveOneFile()
+    {
+        TempCourseDir dir;
+        const QString path = dir.file("comit.bin");
+        const QString go = dir.file("go");
+        putFile(path, "test1\r\n");
+        const QStringList letters{"A", "B"};
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (const QString &letter : letters) {
+            // Large enough that the writes overlap.
+            const QString text = QStringList(2000, letter.repeated(60)).join(QLatin1Char('\n'));
+            children.push_back(startSaveChild(path, text, 300, go));
+        }
+        putFile(go, "");
+        QByteArrayList wholes;
+        for (const QString &letter : letters)
+            wholes << QByteArray(letter.repeated(60).toLatin1() + "\r\n").repeated(2000);
+        for (auto &child : children) {
+            QVERIFY(child->waitForFinished(120000));
+            const QByteArray output = child->readAllStandardOutput();
+            QVERIFY2(output.contains("saved 300 times"), output.constData());
+            QCOMPARE(child->exitCode(), 0);
+        }
+        QVERIFY(wholes.contains(fileBytes(path)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 (QStringList{"comit.bin", "go"}));
+    }
+
+    // What a user who is not the superuser may write. A course folder may belong to the teacher
+    // and its files to the student: such a file is written in place. Run by a process of its own
+    // as an ordinary user ("nobody" when the tests run as the superuser).
+    void studentsFolderAndFile_data()
+    {
+        QTest::addColumn<bool>("folderWritable");  // by the student
+        QTest::addColumn<QString>("file");         // "writable", "read-only" or "none"
+        QTest::addColumn<int>("sizeLimit");        // of the files the student's process writes; 0: none
+        QTest::addColumn<QString>("reason");       // empty: saved
+        QTest::addColumn<QByteArray>("after");     // the file afterwards
+        const QByteArray old("test1\r\n");
+        const QByteArray saved("new1\r\nnew2\r\n");
+        QTest::newRow("own folder, own file") << true << "writable" << 0 << "" << saved;
+        QTest::newRow("own folder, read-only file") << true << "read-only" << 0 << "Permission denied" << old;
+        QTest::newRow("own folder, no file") << true << "none" << 0 << "" << saved;
+        QTest::newRow("own folder, write fails") << true << "writable" << 10 << "File too large" << old;
+        QTest::newRow("teacher's folder, own file: written in place") << false << "writable" << 0 << "" << saved;
+        QTest::newRow("teacher's folder, read-only file") << false << "read-only" << 0 << "Permission denied" << old;
+        QTest::newRow("teacher's folder, no file")
+            << false << "none" << 0 << "Permission denied" << QByteArray("<missing>");
+        // In place the file keeps what was written before the failure.
+        QTest::newRow("teacher's folder, write in place fails")
+            << false << "writable" << 10 << "File too large" << saved.left(10);
+    }
+    void studentsFolderAndFile()
+    {
+        QFETCH(bool, folderWritable);
+        QFETCH(QString, file);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, reason);
+        QFETCH(QByteArray, after);
+        TempCourseDir dir;
+        const Student student;
+        if (!student.valid)
+            QSKIP("no ordinary user to run the write as");
+        // The temporary folder is the teacher's: the student may enter it and not write in it.
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString course = dir.file("course");
+        QVERIFY(QDir(dir.path()).mkdir("course"));
+        const QString path = course + QStringLiteral("/comit.bin");
+        if (file != QLatin1String("none")) {
+            putFile(path, "test1\r\n");
+            QVERIFY(student.own(path, file == QLatin1String("writable") ? 0644 : 0444));
+        }
+        if (folderWritable)
+            QVERIFY(student.own(course, 0755));
+        else
+            QVERIFY(::chmod(QFile::encodeName(course).constData(), student.superuser ? 0755 : 0555) == 0);
+        QStringList entries = QDir(course).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (after != "<missing>" && !entries.contains("comit.bin"))
+            entries << "comit.bin";
+
+        const std::unique_ptr<QProcess> child =
+            startSaveChild(path, QStringLiteral("new1\nnew2"), 1, QString(), &student, sizeLimit);
+        QVERIFY(child->waitForFinished(60000));
+        const QByteArray output = child->readAllStandardOutput();
+        ::chmod(QFile::encodeName(course).constData(), 0755);
+
+        const QByteArray expected = reason.isEmpty()
+                                        ? QByteArray("saved 1 times")
+                                        : QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toUtf8();
+        QVERIFY2(output.contains(expected), output.constData());
+        QCOMPARE(fileBytes(path), after);
+        QCOMPARE(QDir(course).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+    }
+
+    // The saving side of twoProcessesSaveOneFile and studentsFolderAndFile, in a process of its
+    // own: saves the text's lines to the file the given number of times, once the start file
+    // exists, and prints "saved <n> times" or the error.
+    void saveInChild()
+    {
+        const QString path = qEnvironmentVariable("DORVAL_SAVE_CHILD_FILE");
+        if (path.isEmpty())
+            QSKIP("run by the tests above in a process of their own");
+        const QStringList lines = qEnvironmentVariable("DORVAL_SAVE_CHILD_TEXT").split(QLatin1Char('\n'));
+        const int times = qEnvironmentVariableIntValue("DORVAL_SAVE_CHILD_TIMES");
+        const QString go = qEnvironmentVariable("DORVAL_SAVE_CHILD_GO");
+        QDeadlineTimer deadline(30000);
+        while (!go.isEmpty() && !QFile::exists(go) && !deadline.hasExpired())
+            QThread::msleep(1);
+        for (int i = 0; i < times; ++i) {
+            const QString message = errorOf([&] { SaveStringList(path, lines); });
+            if (!message.isEmpty()) {
+                std::printf("%s\n", message.toUtf8().constData());
+                QFAIL("the save failed");
+            }
+        }
+        std::printf("saved %d times\n", times);
+        std::fflush(stdout);
     }
 
     void replacedFileKeepsItsPermissions()
@@ -374,6 +549,118 @@ private slots:
         QVERIFY(::stat(name.constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), 0640);
         QCOMPARE(fileBytes(dir.file("it.dat")), QByteArray("B\r\n"));
+    }
+
+    // A link is written through only when it leads to an existing file inside the folder that
+    // holds it, compared with every link resolved; otherwise nothing is written anywhere.
+    void links_data()
+    {
+        QTest::addColumn<QString>("named");    // the path written, below the temporary folder
+        QTest::addColumn<QString>("link");     // where "course/it.dat" leads
+        QTest::addColumn<QString>("written");  // the file that receives the bytes; empty: refused
+        QTest::addColumn<QString>("reason");   // of the refusal, %1 the course folder resolved
+        const QString out = QStringLiteral("The link leads out of the folder \"%1\"");
+        QTest::newRow("to a file beside it") << "course/it.dat"
+                                             << "topics.txt"
+                                             << "course/topics.txt"
+                                             << "";
+        QTest::newRow("to a file in a subfolder") << "course/it.dat"
+                                                  << "sub/topics.txt"
+                                                  << "course/sub/topics.txt"
+                                                  << "";
+        QTest::newRow("through a link to a link inside") << "course/it.dat"
+                                                         << "inner"
+                                                         << "course/topics.txt"
+                                                         << "";
+        QTest::newRow("folder named through a link") << "via/it.dat"
+                                                     << "../course/topics.txt"
+                                                     << "course/topics.txt"
+                                                     << "";
+        QTest::newRow("out of the folder") << "course/it.dat"
+                                           << "../outside/bashrc"
+                                           << "" << out;
+        QTest::newRow("out through a link to a link") << "course/it.dat"
+                                                      << "outer"
+                                                      << "" << out;
+        QTest::newRow("absolute, out of the folder") << "course/it.dat"
+                                                     << "<root>/outside/bashrc"
+                                                     << "" << out;
+        QTest::newRow("out, folder named through a link") << "via/it.dat"
+                                                          << "../outside/bashrc"
+                                                          << "" << out;
+        QTest::newRow("up and back in") << "course/it.dat"
+                                        << "../course/topics.txt"
+                                        << "course/topics.txt"
+                                        << "";
+        QTest::newRow("to a folder beginning like the course") << "course/it.dat"
+                                                               << "../course2/topics.txt"
+                                                               << "" << out;
+        QTest::newRow("to no file inside") << "course/it.dat"
+                                           << "missing.txt"
+                                           << ""
+                                           << "The link cannot be followed: No such file or directory";
+        QTest::newRow("to no file outside") << "course/it.dat"
+                                            << "../outside/missing"
+                                            << ""
+                                            << "The link cannot be followed: No such file or directory";
+        QTest::newRow("a loop") << "course/it.dat"
+                                << "it.dat"
+                                << ""
+                                << "The link cannot be followed: Too many levels of symbolic links";
+    }
+    void links()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, link);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        TempCourseDir dir;
+        const QDir root(dir.path());
+        for (const char *folder : {"course/sub", "outside", "course2"})
+            QVERIFY(root.mkpath(folder));
+        for (const char *file : {"course/topics.txt", "course/sub/topics.txt", "outside/bashrc", "course2/topics.txt"})
+            putFile(dir.file(file), "old\r\n");
+        QVERIFY(QFile::link("course", dir.file("via")));
+        QVERIFY(QFile::link("topics.txt", dir.file("course/inner")));
+        QVERIFY(QFile::link("../outside/bashrc", dir.file("course/outer")));
+        QVERIFY(QFile::link(QString(link).replace("<root>", dir.path()), dir.file("course/it.dat")));
+        const auto tree = [&] {
+            QStringList files;
+            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QFileInfo info(path);
+                files << path + QStringLiteral(": ") +
+                             (info.isSymLink() ? QStringLiteral("link to ") + info.symLinkTarget()
+                              : info.isDir()   ? QStringLiteral("folder")
+                                               : QString::fromLatin1(fileBytes(path)));
+            }
+            files.sort();
+            return files;
+        };
+        const QStringList before = tree();
+
+        const QString path = dir.file(named);
+        const QString message = errorOf([&] { SaveTopicTree(path, {node("new")}); });
+
+        if (written.isEmpty()) {
+            const QString folder = QFileInfo(dir.file("course")).canonicalFilePath();
+            QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". %2")
+                                  .arg(path, QString(reason).replace(QStringLiteral("%1"), folder)));
+            QCOMPARE(tree(), before);
+        } else {
+            QCOMPARE(message, QString());
+            QCOMPARE(fileBytes(dir.file(written)), QByteArray("new\r\n"));
+            // The link stays a link.
+            QVERIFY(QFileInfo(dir.file("course/it.dat")).isSymLink());
+            QStringList after = before;
+            for (QString &line : after) {
+                if (line.startsWith(dir.file(written) + QStringLiteral(": ")))
+                    line = dir.file(written) + QStringLiteral(": new\r\n");
+            }
+            QCOMPARE(tree(), after);
+        }
     }
 
     void missingFolder()
