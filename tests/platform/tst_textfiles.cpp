@@ -501,9 +501,14 @@ private slots:
 
         const std::unique_ptr<QProcess> child =
             startSaveChild(path, QStringLiteral("new1\nnew2"), 1, QString(), &student, sizeLimit);
-        QVERIFY(child->waitForFinished(60000));
+        const bool finished = child->waitForFinished(60000);
         const QByteArray output = child->readAllStandardOutput();
         ::chmod(QFile::encodeName(course).constData(), 0755);
+        // "nobody" may be unable to reach this program (a build below a private folder), or the
+        // system may not let the superuser become another user.
+        if (student.superuser && (child->error() == QProcess::FailedToStart || child->exitCode() == 126))
+            QSKIP("this program cannot run as the user \"nobody\" here");
+        QVERIFY(finished);
 
         const QByteArray expected = reason.isEmpty()
                                         ? QByteArray("saved 1 times")
