@@ -77,8 +77,6 @@ public:
 
     // The bars the manager drives; SetBars builds them from the current layout.
     void SetBars(QMenuBar *menuBar, QToolBar *toolBar);
-    QMenuBar *MenuBar() const { return menuBar_; }
-    QToolBar *ToolBar() const { return toolBar_; }
     // Makes the layout current and rebuilds and shows or hides the bars at once.
     void SetLayout(const Layout &layout);
     // The action that opens the customize dialog, if there is one.

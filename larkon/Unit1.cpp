@@ -63,7 +63,8 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     StatusBar1->AddPanel(270, QStringLiteral("© 2009–2010 «Дорваль» курсының авторлары"));
     StatusBar1->AddPanel(50, QStringLiteral(" ver 1.0"));
 
-    ImageList1 = new TImageList(this, 16, 16, QStringLiteral("ImageList1"));
+    // The images of the actions and of the tree's topics: thirteen pictures of 16 × 16 pixels.
+    ImageList1 = new TImageList(this, QStringLiteral("ImageList1"));
     for (int i = 0; i < 13; ++i)
         ImageList1->Add(QPixmap(QStringLiteral(":/larkon/%1.png").arg(i, 2, 10, QLatin1Char('0'))));
     TreeView1->Images = ImageList1;

@@ -26,7 +26,6 @@ public:
     // Modal show; returns when the form is hidden again. A visible form cannot be made modal.
     void ShowModal();
 
-    bool isMainForm() const { return mainForm_; }
     void setMainForm(bool on) { mainForm_ = on; }
 
     // Alpha blending: a switch and a level 0..255.
