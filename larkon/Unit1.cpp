@@ -54,7 +54,7 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     move(202, 103);
     // Set here because they are no properties: the strip's caption, the list's completer (it
     // completes nothing: typing changes only the text, never the chosen entry), the tool bar's
-    // packing (thirteen items with their captions, without gaps, fit the window's design
+    // packing (thirteen items with their captions, without gaps, fit the window's starting
     // width) and the status bar's panels.
     Panel3->SetCaption(QStringLiteral(">"));
     ComboBox1->setCompleter(nullptr);
@@ -71,7 +71,7 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
 
     createActions();
     ActionManager1->SetBars(ActionMainMenuBar1, ActionToolBar1);
-    // The saved layout replaces the design before any handler of the window runs.
+    // The saved layout replaces the built-in one before any handler of the window runs.
     ActionManager1->LoadFromFile();
 
     ADOConnection1 = new TADOConnection(this, QStringLiteral("ADOConnection1"));

@@ -24,13 +24,14 @@ extern qint32 TestTotal;
 // button column with its strip, the topic page (tree and browser), the video page, the test
 // page's controls beneath both pages, and the status bar. Which page shows follows from the
 // visibility of the two page panels alone: Panel6 shown is the topic page, else Panel5 shown
-// is the video page, else the test page. The controls and their places are the window's design.
+// is the video page, else the test page. The controls come from the design file Unit1.ui;
+// AlignControls places the aligned ones.
 class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
 public:
     TForm1();
 
-    // Client size at design.
+    // The client size the window starts with.
     static constexpr int kClientWidth = 829;
     static constexpr int kClientHeight = 599;
 

@@ -14,7 +14,7 @@ TForm3 *Form3 = nullptr;
 
 TForm3::TForm3() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    // The style sheet of the design gives the password edit its mask character before the
+    // The design file's style sheet gives the password edit its mask character before the
     // edit is built.
     setupUi(this);
     ApplyFontPixelSizes(this);
