@@ -1,3 +1,6 @@
+// larkon Form1 (TForm1): the main window, with the bars and the topic, video and test pages.
+// Here: building the window, its layout, start-up, the pages and the commands; the topic page
+// is in Unit1TopicPage.cpp, the test page in Unit1QuizPage.cpp.
 #include "larkon/Unit1.h"
 
 #include "larkon/ActionManager.h"

@@ -1,3 +1,4 @@
+// morvik Form3 (TForm3): the login window.
 #include "morvik/Unit3.h"
 
 #include "platform/widgets/BusyCursor.h"

@@ -1,3 +1,4 @@
+// morvik Form5 (TForm5): user management ("Регистрация пользователей").
 #include "morvik/Unit5.h"
 
 #include "platform/widgets/BusyCursor.h"
