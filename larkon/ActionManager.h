@@ -69,7 +69,8 @@ public:
     // The categories of the actions in the order of their first action.
     QStringList Categories() const;
 
-    // The layout the bars are built from: the design layout until another one is set.
+    // The program's built-in layout of the bars, which Reset brings back, and the layout the bars
+    // are built from: the built-in one until another one is set.
     Layout DesignLayout;
     Layout CurrentLayout;
     // Rebuilds both bars from the current layout; bar buttons never take the keyboard focus.
@@ -77,8 +78,6 @@ public:
 
     // The bars the manager drives; SetBars builds them from the current layout.
     void SetBars(QMenuBar *menuBar, QToolBar *toolBar);
-    QMenuBar *MenuBar() const { return menuBar_; }
-    QToolBar *ToolBar() const { return toolBar_; }
     // Makes the layout current and rebuilds and shows or hides the bars at once.
     void SetLayout(const Layout &layout);
     // The action that opens the customize dialog, if there is one.
@@ -94,7 +93,7 @@ public:
     // The bar layout file, a name relative to the current directory.
     QString FileName = QStringLiteral("toolbar.dat");
     // At start: reads the layout and usage data from the file if it exists, and adds one to
-    // the start count. A file that holds no usable layout leaves the design layout and asks
+    // the start count. A file that holds no usable layout leaves the built-in layout and asks
     // whether to delete the file ("Error" box, Yes deletes it).
     void LoadFromFile();
     // At a normal end: writes the layout and usage data to the file, replaced whole. A file

@@ -19,7 +19,7 @@ constexpr int kFirstMenuEntry = 2;
 
 TCustomizeDlg::TCustomizeDlg(TActionManager *manager, QWidget *owner) : QDialog(owner, Qt::Dialog), manager_(manager)
 {
-    // Every button of the design leaves autoDefault off: Return in the caption's edit ends the
+    // Every button of the design file leaves autoDefault off: Return in the caption's edit ends the
     // edit and presses no button.
     setupUi(this);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);

@@ -11,8 +11,8 @@
 // tool bar and lists the items of the tool bar, the menus of the menu bar or the items of a
 // menu, to move up or down, remove, and give their own caption; an item of the tool bar or of a
 // menu also gets or loses a separator before it and shows its caption, its image or both; "Reset" brings both bars back
-// to their design. "Actions" lists the actions by category and adds the chosen one to the tool bar or to a menu. Every
-// change applies to the bars at once. A change that would leave the customize command on no
+// to their built-in layout. "Actions" lists the actions by category and adds the chosen one to the tool bar
+// or to a menu. Every change applies to the bars at once. A change that would leave the customize command on no
 // shown bar is not offered.
 class TCustomizeDlg : public QDialog, private Ui::TCustomizeDlg {
     Q_OBJECT

@@ -22,7 +22,6 @@ public:
     // a damaged picture raises the picture reader's error. The old picture stays then.
     void LoadFromFile(const QString &path);
     bool Empty() const { return picture_.isNull(); }
-    const QPixmap &Picture() const { return picture_; }
 
 signals:
     void Click();
@@ -50,24 +49,16 @@ private:
     QVector<QLabel *> panels_;
 };
 
-// Images of one size, taken by index.
+// Images taken by index.
 class TImageList : public QObject {
     Q_OBJECT
 public:
-    TImageList(QObject *owner, int width, int height, const QString &name = QString())
-        : QObject(owner), width_(width), height_(height)
-    {
-        setObjectName(name);
-    }
+    explicit TImageList(QObject *owner, const QString &name = QString()) : QObject(owner) { setObjectName(name); }
     void Add(const QPixmap &image) { images_.append(image); }
     int Count() const { return int(images_.size()); }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
     QPixmap Image(int index) const { return images_.value(index); }
     QIcon Icon(int index) const;
 
 private:
-    int width_;
-    int height_;
     QVector<QPixmap> images_;
 };

@@ -1,7 +1,5 @@
 #include "larkon/LarkonShared.h"
 
-#include "platform/widgets/Fonts.h"
-
 #include <QVariant>
 #include <QWidget>
 #include <QtGlobal>
@@ -12,11 +10,6 @@
 QString LarkonTitle()
 {
     return QStringLiteral("\"Дорваль\" пѕні бойынша электронды оќулыѓын жасау");
-}
-
-QFont LarkonFont(const char *family, int pixelSize, bool bold)
-{
-    return DesignFont(family, pixelSize, bold);
 }
 
 QString LarkonDbPassword()

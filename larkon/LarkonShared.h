@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QFont>
 #include <QString>
 
 class QWidget;
 
 #include <functional>
 
-// What larkon's windows share, below all of them: the application title, the design fonts,
-// the key of the course database and the program's immediate end.
+// What larkon's windows share, below all of them: the application title, the key of the
+// course database and the program's immediate end.
 
 // The application title: the title word in double quotes and the course's name, with the
 // code page's letters ѕ, ќ and ѓ standing for ә, қ and ғ. It captions the program's message
 // boxes and error boxes.
 QString LarkonTitle();
-
-// A font given as the designer gives it: family, height in pixels, bold.
-QFont LarkonFont(const char *family, int pixelSize, bool bold = false);
 
 // The key of the course database "Ado.mdb": the setting LARKON_DB_PASSWORD in the
 // environment, by default the course's own database password.

@@ -1,3 +1,6 @@
+// larkon Form1 (TForm1): the main window, with the bars and the topic, video and test pages.
+// Here: building the window, its layout, start-up, the pages and the commands; the topic page
+// is in Unit1TopicPage.cpp, the test page in Unit1QuizPage.cpp.
 #include "larkon/Unit1.h"
 
 #include "larkon/ActionManager.h"
@@ -54,7 +57,7 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     move(202, 103);
     // Set here because they are no properties: the strip's caption, the list's completer (it
     // completes nothing: typing changes only the text, never the chosen entry), the tool bar's
-    // packing (thirteen items with their captions, without gaps, fit the window's design
+    // packing (thirteen items with their captions, without gaps, fit the window's starting
     // width) and the status bar's panels.
     Panel3->SetCaption(QStringLiteral(">"));
     ComboBox1->setCompleter(nullptr);
@@ -63,14 +66,15 @@ TForm1::TForm1() : TForm(nullptr, Qt::Window)
     StatusBar1->AddPanel(270, QStringLiteral("© 2009–2010 «Дорваль» курсының авторлары"));
     StatusBar1->AddPanel(50, QStringLiteral(" ver 1.0"));
 
-    ImageList1 = new TImageList(this, 16, 16, QStringLiteral("ImageList1"));
+    // The images of the actions and of the tree's topics: thirteen pictures of 16 × 16 pixels.
+    ImageList1 = new TImageList(this, QStringLiteral("ImageList1"));
     for (int i = 0; i < 13; ++i)
         ImageList1->Add(QPixmap(QStringLiteral(":/larkon/%1.png").arg(i, 2, 10, QLatin1Char('0'))));
     TreeView1->Images = ImageList1;
 
     createActions();
     ActionManager1->SetBars(ActionMainMenuBar1, ActionToolBar1);
-    // The saved layout replaces the design before any handler of the window runs.
+    // The saved layout replaces the built-in one before any handler of the window runs.
     ActionManager1->LoadFromFile();
 
     ADOConnection1 = new TADOConnection(this, QStringLiteral("ADOConnection1"));

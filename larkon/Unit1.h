@@ -1,3 +1,4 @@
+// larkon Form1 (TForm1): the main window, with the bars and the topic, video and test pages.
 #pragma once
 
 #include "platform/widgets/Form.h"
@@ -24,13 +25,14 @@ extern qint32 TestTotal;
 // button column with its strip, the topic page (tree and browser), the video page, the test
 // page's controls beneath both pages, and the status bar. Which page shows follows from the
 // visibility of the two page panels alone: Panel6 shown is the topic page, else Panel5 shown
-// is the video page, else the test page. The controls and their places are the window's design.
+// is the video page, else the test page. The controls come from the design file Unit1.ui;
+// AlignControls places the aligned ones.
 class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
 public:
     TForm1();
 
-    // Client size at design.
+    // The client size the window starts with.
     static constexpr int kClientWidth = 829;
     static constexpr int kClientHeight = 599;
 
@@ -59,18 +61,18 @@ public:
     void FormCreate();
 
     // Pages and the left column.
-    void Panel3Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void Panel3Click();        // the strip ">" / "<": shows or hides the left button column
+    void SpeedButton1Click();  // "Оқулық": the topic page
+    void SpeedButton2Click();  // "Бақылау": the test page
+    void SpeedButton3Click();  // "Бейне": the video page
     // Commands.
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void ExitExecute();
-    void PrintExecute();
-    void HelpExecute();
-    void AboutExecute();
+    void SpeedButton4Click();  // "1" on the video page: video/Untitled3.html in its browser
+    void SpeedButton5Click();  // "2" on the video page: video/Untitled9.html in its browser
+    void SpeedButton6Click();  // "Қосымша": opens the presentation
+    void ExitExecute();        // "Шығу": ends the program at once, the bar layout not saved
+    void PrintExecute();       // "Баспаға шығару": the print dialog
+    void HelpExecute();        // "Анықтама": starts the help program
+    void AboutExecute();       // "Программа туралы": asks for the about window
     // Opens the customize dialog of the bars (not modal; raised when it shows already).
     void CustomizeActionBars1Execute();
     // The customize dialog, once it has been opened.
@@ -80,35 +82,35 @@ public:
     // forward and copy, the edit bar and the maintenance of the tree and the test list. Each
     // change of the tree is written to "it.dat", each change of the test list to "comit.bin";
     // a file that start-up could not read is not overwritten.
-    void TreeView1GetImageIndex(TTreeNode *Node);
-    void TreeView1GetSelectedIndex(TTreeNode *Node);
-    void TreeView1DblClick();
-    // A caption edited in place and taken: the tree goes to "it.dat".
-    void TreeView1Edited();
+    void TreeView1GetImageIndex(TTreeNode *Node);     // every topic's image
+    void TreeView1GetSelectedIndex(TTreeNode *Node);  // a selected topic keeps its image
+    void TreeView1DblClick();                         // opens the selected topic's page
+    void TreeView1Edited();  // a caption edited in place and taken: the tree goes to "it.dat"
+    // The browser's history: enables "Артқа" (Undo) and "Алға" (Redo) as back and forward can go.
     void WebBrowser1CommandStateChange(int Command, bool Enable);
-    void UndoExecute();
-    void RedoExecute();
-    void CopyExecute();
-    void AddExecute();
-    void DelExecute();
-    void Action1Execute();
-    void BitBtn1Click();
-    void BitBtn9Click();
+    void UndoExecute();     // "Артқа": the browser goes back
+    void RedoExecute();     // "Алға": the browser goes forward
+    void CopyExecute();     // "Көшіру": copies the browser's selection
+    void AddExecute();      // "Қосу": shows the edit bar for adding a topic or a test, or hides it
+    void DelExecute();      // "Өшіру": deletes the selected topic
+    void Action1Execute();  // "Бақылау": shows the edit bar for deleting a test, or hides it
+    void BitBtn1Click();    // edit bar "Қосу": adds the typed topic, or with "сынамақ" the typed test
+    void BitBtn9Click();    // edit bar, the delete button: deletes the tests of the typed name
 
     // Test page (Unit1QuizPage.cpp). Choosing a test opens the table of that name and shows
     // its first row; an answer click marks its button italic and sets its Tag; the confirm
     // counts the italic button's Tag and moves to the next row; the hand-in grades the total
     // by the first row of the grades table Oc.
-    void ComboBox1Change();
+    void ComboBox1Change();  // the choice of a test, from the list or typed
     // Shows the current row of DBtest in the memo and sets the buttons for it.
     void Vopros();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void BitBtn8Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void BitBtn4Click();  // answer "A"
+    void BitBtn5Click();  // answer "B"
+    void BitBtn6Click();  // answer "C"
+    void BitBtn7Click();  // answer "D"
+    void BitBtn8Click();  // answer "E"
+    void BitBtn2Click();  // the confirm ("Старт", "Дальше >>", "Конец"): counts the answer, next row
+    void BitBtn3Click();  // "Тапсыру": hands in; the grade shows in Label1
 
     // The memo's text as the display step builds it, each line break a CR LF; the memo shows
     // every CR LF (and a line break inside a value) as a line break of its own.

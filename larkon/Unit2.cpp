@@ -1,3 +1,4 @@
+// larkon Form2 (TForm2): the about window.
 #include "larkon/Unit2.h"
 
 #include "larkon/LarkonShared.h"

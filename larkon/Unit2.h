@@ -1,3 +1,4 @@
+// larkon Form2 (TForm2): the about window.
 #pragma once
 
 #include "platform/widgets/Form.h"

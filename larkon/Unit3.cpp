@@ -1,3 +1,4 @@
+// larkon Form3 (TForm3): the splash window, the application's main form.
 #include "larkon/Unit3.h"
 
 #include "platform/widgets/Guard.h"

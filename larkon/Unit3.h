@@ -1,3 +1,4 @@
+// larkon Form3 (TForm3): the splash window, the application's main form.
 #pragma once
 
 #include "platform/widgets/Form.h"
@@ -29,10 +30,10 @@ public:
     // Whether the window region is in force.
     bool HasRegion() const { return hasRegion_; }
 
-    void FormCreate();
-    void Image1Click();
-    void Timer1Timer();
-    void scr();
+    void FormCreate();   // loads the picture and cuts the window to its region
+    void Image1Click();  // hides the splash for good and asks for the main window
+    void Timer1Timer();  // every 2 s: raises the alpha level by 5 and hands it on (scr)
+    void scr();          // gives the window the alpha level; at 255 the timer stops
 
 signals:
     // The user is done with the splash: the main window is to show.

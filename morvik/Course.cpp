@@ -71,12 +71,12 @@ TADOConnection *CourseConnection()
     return courseConnection;
 }
 
-TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql)
+TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &selectSql)
 {
     auto *q = new TADOQuery(owner, QString::fromLatin1(name));
     q->Connection = CourseConnection();
-    if (!designSql.isEmpty()) {
-        q->SQL.Add(designSql);
+    if (!selectSql.isEmpty()) {
+        q->SQL.Add(selectSql);
         q->Open();
     }
     return q;

@@ -7,14 +7,14 @@
 class TADOConnection;
 class TADOQuery;
 
-// What morvik's windows share: the application title, the fonts of their designs, the
+// What morvik's windows share: the application title, the fonts of their controls, the
 // signed-in user and the course database connection. It sits below every window and knows
 // none of them; windows learn of the sign-in through its signal.
 
 // The application title: captions the main menu, the task bar button and every message box.
 QString MorvikTitle();
 
-// A font given as the designer gives it: family, height in pixels, bold.
+// A font given by family, height in pixels and bold.
 QFont MorvikFont(const char *family, int pixelSize, bool bold = false);
 
 // The login of the privileged account.
@@ -57,6 +57,6 @@ QString CurrentLoginCaption();
 void SetCourseConnection(TADOConnection *connection);
 TADOConnection *CourseConnection();
 
-// A query on the course database connection. With a select text it opens at once, as a
-// query set active in a window's design does: a failure then ends the start-up.
-TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &designSql = QString());
+// A query on the course database connection. With a select text it opens at once, while its
+// window is built: a failure then ends the start-up.
+TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &selectSql = QString());

@@ -1,3 +1,4 @@
+// morvik Form1 (TForm1): the main menu, the program's main window.
 #include "morvik/Unit1.h"
 
 #include "morvik/Course.h"

@@ -1,3 +1,4 @@
+// morvik Form1 (TForm1): the main menu, the program's main window.
 #pragma once
 
 #include "platform/widgets/Controls.h"
@@ -16,15 +17,18 @@ public:
 
     TADOConnection *ADOConnection1;
 
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void sSpeedButton3Click();
-    void sSpeedButton4Click();
-    void sSpeedButton5Click();
-    void N6Click();
-    void N8Click();
-    void N10Click();
-    void N11Click();
+    // The main buttons, one group: the first three show the materials browser, which lists
+    // the section of the button that is down.
+    void sSpeedButton1Click();  // "Лекции": the lectures
+    void sSpeedButton2Click();  // "Задачи и упражнения": the exercises
+    void sSpeedButton3Click();  // "Видео": the videos
+    void sSpeedButton4Click();  // "Тесты": the test menu
+    void sSpeedButton5Click();  // "Пользователи", for the privileged account: user management
+    // The menu bar.
+    void N6Click();   // "Тестирование": the test menu
+    void N8Click();   // "Настройка" > "Пользователи": user management
+    void N10Click();  // "Помощь" > "О программе": the about window
+    void N11Click();  // "Выход": ends the program
 
     // Which section button is down: 1 lectures, 2 exercises, 3 videos, 0 for none.
     int DownSection() const;
@@ -33,7 +37,7 @@ public:
     void LoginWindowOpened();
 
 protected:
-    void FormShow() override;
+    void FormShow() override;  // shows the login window
 
 private:
     // The menu items that open the "Настройка" and "Помощь" menus.

@@ -1,3 +1,4 @@
+// morvik Form2 (TForm2): the test runner.
 #include "morvik/Unit2.h"
 
 #include "platform/widgets/BusyCursor.h"

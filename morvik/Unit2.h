@@ -1,3 +1,4 @@
+// morvik Form2 (TForm2): the test runner.
 #pragma once
 
 #include "platform/db/Db.h"

@@ -1,3 +1,4 @@
+// morvik Form3 (TForm3): the login window.
 #include "morvik/Unit3.h"
 
 #include "platform/widgets/BusyCursor.h"
@@ -14,7 +15,7 @@ TForm3 *Form3 = nullptr;
 
 TForm3::TForm3() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    // The style sheet of the design gives the password edit its mask character before the
+    // The design file's style sheet gives the password edit its mask character before the
     // edit is built.
     setupUi(this);
     ApplyFontPixelSizes(this);

@@ -1,3 +1,4 @@
+// morvik Form3 (TForm3): the login window.
 #pragma once
 
 #include "platform/widgets/Controls.h"
@@ -20,16 +21,16 @@ public:
 
     TADOQuery *ADOQuery1;  // "select Логин, Пароль from Пользователи order by rowid"
 
-    void FormCreate();
-    void OKButtonClick();
-    void CancelButtonClick();
+    void FormCreate();         // reads every login and password into the hidden lists
+    void OKButtonClick();      // "OK": checks the login and the password, signs the user in
+    void CancelButtonClick();  // "Отмена": ends the program
 
 signals:
     // The window is being shown: the main menu turns transparent behind it.
     void Opened();
 
 protected:
-    void FormShow() override;
+    void FormShow() override;  // announces the window (Opened) and puts the focus on the login
     // A close that is not the sign-in's own (Alt+F4, the window system) counts as Cancel.
     bool FormCloseQuery() override;
     void keyPressEvent(QKeyEvent *e) override;

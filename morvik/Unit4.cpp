@@ -1,3 +1,4 @@
+// morvik Form4 (TForm4): the test editor.
 #include "morvik/Unit4.h"
 
 #include "platform/widgets/BusyCursor.h"

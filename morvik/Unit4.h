@@ -1,3 +1,4 @@
+// morvik Form4 (TForm4): the test editor.
 #pragma once
 
 #include "platform/db/Db.h"

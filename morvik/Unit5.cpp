@@ -1,3 +1,4 @@
+// morvik Form5 (TForm5): user management ("Регистрация пользователей").
 #include "morvik/Unit5.h"
 
 #include "platform/widgets/BusyCursor.h"
@@ -57,7 +58,7 @@ TForm5::TForm5() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
     ADOTable1 = new TADOTable(this, QStringLiteral("ADOTable1"));
     ADOTable1->Connection = CourseConnection();
     ADOTable1->SetTableName(QStringLiteral("Пользователи"));
-    ADOTable1->Open();  // active in the design: a failure here ends the start-up
+    ADOTable1->Open();  // opened while the window is built: a failure here ends the start-up
     DataSource1 = new TDataSource(this, QStringLiteral("DataSource1"), ADOTable1);
     ADOQuery1 = CourseQuery(this, "ADOQuery1");
 

@@ -1,3 +1,4 @@
+// morvik Form5 (TForm5): user management ("Регистрация пользователей").
 #pragma once
 
 #include "platform/widgets/Controls.h"
@@ -20,12 +21,12 @@ public:
     TDataSource *DataSource1;
     TADOQuery *ADOQuery1;  // the commands
 
-    void sButton1Click();
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void sBitBtn1Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
+    void sButton1Click();       // "ПОИСК": filters the grid on the login, or finds the login in it
+    void sSpeedButton1Click();  // "ДОБАВИТЬ": add mode (the group edit and "Добавить" show)
+    void sSpeedButton2Click();  // "УДАЛИТЬ": delete mode ("Удалить" shows)
+    void sBitBtn1Click();       // "Добавить": adds an account
+    void sBitBtn2Click();       // "Удалить": deletes the account of the typed login and password
+    void sBitBtn3Click();       // "OK": changes the privileged account's password
 
 protected:
     // Enables the commands that change the table for the privileged account only.

@@ -1,3 +1,4 @@
+// morvik Form6 (TForm6): the results list.
 #include "morvik/Unit6.h"
 
 #include "morvik/Course.h"

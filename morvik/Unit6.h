@@ -1,3 +1,4 @@
+// morvik Form6 (TForm6): the results list.
 #pragma once
 
 #include "platform/db/Db.h"

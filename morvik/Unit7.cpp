@@ -1,3 +1,4 @@
+// morvik Form7 (TForm7): the learning materials browser.
 #include "morvik/Unit7.h"
 
 #include "morvik/Course.h"

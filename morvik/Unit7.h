@@ -1,3 +1,4 @@
+// morvik Form7 (TForm7): the learning materials browser.
 #pragma once
 
 #include "platform/widgets/Controls.h"

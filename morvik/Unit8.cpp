@@ -1,3 +1,4 @@
+// morvik Form8 (TForm8): the test menu.
 #include "morvik/Unit8.h"
 
 #include "platform/widgets/BusyCursor.h"

@@ -1,3 +1,4 @@
+// morvik Form8 (TForm8): the test menu.
 #pragma once
 
 #include "platform/widgets/Form.h"
@@ -15,9 +16,9 @@ public:
 
     // Set-up: runs when the form is created and each time it becomes visible.
     void FormCreate();
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
-    void sSpeedButton3Click();
+    void sSpeedButton1Click();  // "Начать тестирование": the test runner
+    void sSpeedButton2Click();  // "Отчеты по тестированию": the results list
+    void sSpeedButton3Click();  // "Редактирование тестов": the test editor
 
 protected:
     void FormShow() override { FormCreate(); }

@@ -1,3 +1,4 @@
+// morvik Form9 (TForm9): the about window.
 #include "morvik/Unit9.h"
 
 TForm9 *Form9 = nullptr;

@@ -1,3 +1,4 @@
+// morvik Form9 (TForm9): the about window.
 #pragma once
 
 #include "platform/widgets/Form.h"

@@ -3,9 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// An ordered list of texts with the class library's rules: an index outside the list
-// raises "List index out of bounds (%d)". Used for SQL lines and as the hidden lists
-// in which forms keep the columns they read.
+// An ordered list of texts: an index outside the list raises "List index out of bounds (%d)".
+// Used for SQL lines and as the hidden lists in which forms keep the columns they read.
 class TStringList {
 public:
     void Clear() { items_.clear(); }
@@ -22,6 +21,6 @@ private:
     QStringList items_;
 };
 
-// The class library's string-to-integer conversion: blanks before the number, a sign,
+// The strict string-to-integer conversion: blanks before the number, a sign,
 // "$" or "0x" for hexadecimal; anything else raises "'%s' is not a valid integer value".
 qint32 StrToInt(const QString &s);

@@ -14,9 +14,10 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 // The most memory a connection keeps the file's pages in (the engine's own default is about
-// 2 MB). The forms read a table several times in a row (the test runner opens seven lists of
-// one table together): with the pages kept, the file is read once and not once per list. The
-// memory is taken only as pages are read, and goes with the connection.
+// 2 MB). The windows read one table several times in a row (the test runner the ends of its
+// row ids, then the drawn rows; a list again after each change of its table): with the pages
+// kept, a page is read from the file once, not at every read, until another program changes
+// the file. The memory is taken only as pages are read, and goes with the connection.
 constexpr const char *kPageCache = "PRAGMA cache_size = -65536";  // in KiB: 64 MB
 
 // "key=value;key=value", values optionally in double or single quotes (a quote doubled inside).

@@ -39,7 +39,6 @@ public:
     void Open();
     void Close();
     bool Connected() const { return db_ != nullptr; }
-    void SetConnected(bool on) { on ? Open() : Close(); }
 
     // Runs the statements of `sql` (opening the connection if it is closed), with the
     // ":name" parameters bound by name (given without the colon, letter case ignored; a

@@ -106,7 +106,7 @@ public:
     void SetDown(bool down);
     QString Caption() const { return text(); }
     void SetCaption(const QString &s) { setText(s); }
-    // Caption colour (the font colour of the class library).
+    // Caption colour; it holds under the skin's style sheet.
     void SetFontColor(const QColor &c);
     QColor FontColor() const { return fontColor_; }
 

@@ -30,7 +30,7 @@ public:
     virtual bool yesNo(const QString &caption, const QString &text) = 0;
     // The input box: returns the typed text, or the default on Cancel.
     virtual QString input(const QString &caption, const QString &prompt, const QString &def) = 0;
-    // The open dialog: a filter in the class library's form "Name|*.a;*.b|Name2|*.c";
+    // The open dialog: a filter written "Name|*.a;*.b|Name2|*.c";
     // returns the full path of the chosen file or the empty text.
     virtual QString openFile(const QString &filter, int filterIndex) = 0;
     // The print dialog; true when confirmed. Nothing is printed by the dialog itself.
@@ -84,9 +84,9 @@ public:
 };
 
 // The text of the error box: the message with a period added when its last character has a
-// code above that of "." (as the class library's default error box does).
+// code above that of ".".
 QString ErrorBoxText(const QString &message);
-// The class library's filter "Name|*.a;*.b|Name2|*.*" in Qt's form "Name (*.a *.b);;Name2 (*.*)".
+// A filter written "Name|*.a;*.b|Name2|*.*", in Qt's form "Name (*.a *.b);;Name2 (*.*)".
 QString QtFileFilter(const QString &filter);
 
 // Short forms used by the forms.

@@ -19,14 +19,14 @@ class TForm : public QWidget {
 public:
     explicit TForm(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::Window);
 
-    // Show or raise (the class library's Show).
+    // Shows a hidden form (FormShow runs), or brings a visible one to the front: restored if
+    // minimised, raised and activated.
     void Show();
-    // Hide (the class library's Close on a form that is not the main form).
+    // Closes the form as the user's close does: hides it, or ends the program for the main form.
     void Close();
     // Modal show; returns when the form is hidden again. A visible form cannot be made modal.
     void ShowModal();
 
-    bool isMainForm() const { return mainForm_; }
     void setMainForm(bool on) { mainForm_ = on; }
 
     // Alpha blending: a switch and a level 0..255.

@@ -89,7 +89,7 @@ QString SkinName()
 
 QString SkinVersion()
 {
-    return QStringLiteral("AlphaControls skin engine stand-in 1.0");
+    return QStringLiteral("Qt style sheet skin, version 1.0");
 }
 
 QString SkinStyleSheet()

@@ -10,5 +10,6 @@ class QApplication;
 void ApplySkin(QApplication &app);
 // The sheet itself, as applied.
 QString SkinStyleSheet();
+// The skin's name, and its version: the kind of skin it is and the version of the sheet.
 QString SkinName();
 QString SkinVersion();

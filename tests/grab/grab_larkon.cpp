@@ -49,7 +49,7 @@ int grabWindows(const QString &out)
     ok &= save(Form3, out, QStringLiteral("Form3-splash"));
     Form3->hide();
 
-    // The main window at its design size, on each of its pages, with the left column shown.
+    // The main window at its starting size, on each of its pages, with the left column shown.
     Form1->show();
     Form1->resize(TForm1::kClientWidth, TForm1::kClientHeight);
     ok &= save(Form1, out, QStringLiteral("Form1-topics"));

@@ -73,7 +73,7 @@ void endNormally(bool splash = false)
     QCOMPARE(RunLarkon(), 0);
 }
 
-// A saved layout file as the program writes it: the design bars, no uses, one start.
+// A saved layout file as the program writes it: the built-in bars, no uses, one start.
 QJsonObject savedFile()
 {
     auto array = [](const QStringList &items) {
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(course.dialogs.shown[0].kind == Dialogs::Kind::YesNo);
         QCOMPARE(course.dialogs.shown[0].caption, QStringLiteral("Error"));
         QCOMPARE(course.dialogs.shown[0].text, kQuestion);
-        // The design bars, the usage data of a first start.
+        // The built-in bars, the usage data of a first start.
         TActionManager *m = Form1->ActionManager1;
         QVERIFY(m->CurrentLayout == m->DesignLayout);
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);
@@ -743,7 +743,7 @@ private slots:
         QCOMPARE(course.dialogs.shown.size(), 0);
         QCOMPARE(barShows(bar), shows);
 
-        // "Reset" brings back the design.
+        // "Reset" brings back the built-in layout.
         dlg = openCustomize();
         click(child<QPushButton>(dlg, "ResetButton"));
         QCOMPARE(captions(child<QToolBar>(Form1, "ActionToolBar1")->actions()), kDesignToolBar);

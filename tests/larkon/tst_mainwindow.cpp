@@ -123,7 +123,7 @@ private slots:
         QVERIFY(!(Form3->windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(Form3->mask().isEmpty());
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Form3"));
-        // The empty picture keeps its design size and still takes the click.
+        // The empty picture keeps the size its design file gives and still takes the click.
         QCOMPARE(child<TImage>(Form3, "Image1")->size(), QSize(640, 480));
         QTest::mouseClick(child<TImage>(Form3, "Image1"), Qt::LeftButton, {}, QPoint(600, 450));
         QVERIFY(!Form3->isVisible());

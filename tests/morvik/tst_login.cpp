@@ -90,7 +90,7 @@ class TestLogin : public QObject {
         QCOMPARE(Form1->AlphaBlendValue(), 0);
         QCOMPARE(Form1->windowOpacity(), 0.0);
         QCOMPARE(child<TsPanel>(Form1, "sPanel1")->Caption(), DesignCaption);
-        QVERIFY(!child<TsSpeedButton>(Form1, "sSpeedButton5")->isHidden());  // the design state
+        QVERIFY(!child<TsSpeedButton>(Form1, "sSpeedButton5")->isHidden());  // as the window is built
         QVERIFY(child<TsGroupBox>(Form7, "sGroupBox1")->isHidden());
     }
 

@@ -579,8 +579,8 @@ void TestMaterials::deleteRemovesEveryEntryWithTheAddress()
     QCOMPARE(Form7->ADOQuery1->SQL.Text(), QStringLiteral("delete from Лекции \r\nwhere АдресЛекции=:a1\r\n"));
 }
 
-// Left open by the design of the list: here a list forgets its chosen entry when a reread no
-// longer lists it, so that the delete command never removes an entry the user cannot see.
+// A choice of this program: a list forgets its chosen entry when a reread no longer lists it,
+// so that the delete command never removes an entry the user cannot see.
 void TestMaterials::chosenEntryThatLeftTheListIsForgotten()
 {
     ScriptedDialogs dialogs;

@@ -1,4 +1,4 @@
-// String lists and the string-to-integer conversion with the class library's rules.
+// String lists and the strict string-to-integer conversion: their errors and edge cases.
 #include "platform/core/Error.h"
 #include "platform/core/StringList.h"
 

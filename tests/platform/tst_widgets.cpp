@@ -552,6 +552,8 @@ void TestWidgets::skinKeepsFormFontsAndFontColor()
     ApplySkin(*qApp);
     QVERIFY(qApp->styleSheet().contains(QStringLiteral("TsSpeedButton")));
     QCOMPARE(SkinName(), QStringLiteral("NextAlpha (внутренний)"));
+    // The version names the skin itself, a style sheet, and no other product.
+    QCOMPARE(SkinVersion(), QStringLiteral("Qt style sheet skin, version 1.0"));
 
     TForm form;
     form.resize(400, 300);
