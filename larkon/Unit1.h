@@ -85,7 +85,7 @@ public:
     void TreeView1GetImageIndex(TTreeNode *Node);     // every topic's image
     void TreeView1GetSelectedIndex(TTreeNode *Node);  // a selected topic keeps its image
     void TreeView1DblClick();                         // opens the selected topic's page
-    void TreeView1Edited();                           // a caption edited in place and taken: the tree goes to "it.dat"
+    void TreeView1Edited();                           // a caption edited in place: "it.dat"
     // The browser's history: enables "Артқа" (Undo) and "Алға" (Redo) as back and forward can go.
     void WebBrowser1CommandStateChange(int Command, bool Enable);
     void UndoExecute();     // "Артқа": the browser goes back
