@@ -1076,6 +1076,22 @@ private slots:
                                   << "-1e3"
                                   << "-1000.0|real"
                                   << "";
+        QTest::newRow("blanks around a real") << "r"
+                                              << " 2.5 "
+                                              << "2.5|real"
+                                              << "";
+        QTest::newRow("line break behind a real") << "r"
+                                                  << "10\n"
+                                                  << "" << notReal.arg("10\n");
+        QTest::newRow("line break behind a numeric") << "n"
+                                                     << "10\n"
+                                                     << "" << notReal.arg("10\n");
+        QTest::newRow("beyond the range of a real") << "r"
+                                                    << "1e999"
+                                                    << "" << notReal.arg("1e999");
+        QTest::newRow("beyond the range of a numeric") << "n"
+                                                       << "-1e999"
+                                                       << "" << notReal.arg("-1e999");
         QTest::newRow("letters for a real") << "r"
                                             << "abc"
                                             << "" << notReal.arg("abc");
