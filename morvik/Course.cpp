@@ -81,3 +81,8 @@ TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &selectSq
     }
     return q;
 }
+
+TTableKey CourseTableKey(const QString &table)
+{
+    return TableKey(CourseConnection(), table);
+}

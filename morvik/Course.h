@@ -6,6 +6,7 @@
 
 class TADOConnection;
 class TADOQuery;
+struct TTableKey;
 
 // What morvik's windows share: the application title, the fonts of their controls, the
 // signed-in user and the course database connection. It sits below every window and knows
@@ -60,3 +61,7 @@ TADOConnection *CourseConnection();
 // A query on the course database connection. With a select text it opens at once, while its
 // window is built: a failure then ends the start-up.
 TADOQuery *CourseQuery(QObject *owner, const char *name, const QString &selectSql = QString());
+
+// How a table of the course database keeps its rows: by row id, or by its primary key in a
+// table made without row id.
+TTableKey CourseTableKey(const QString &table);

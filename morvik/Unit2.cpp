@@ -79,20 +79,32 @@ QString idList(const QList<qint64> &ids)
 
 constexpr int kColumns = 7;  // Вопрос, Ответ1 ... Ответ5, ОтветПр
 using RowTexts = std::array<QString, kColumns>;
+const QString kColumnList = QStringLiteral("Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр");
+
+// The rows drawn for the positions: each drawn row once, in the table's stored order, and for
+// each position the entry of its row. With an empty table no row and every entry 0.
+struct Draw {
+    QList<RowTexts> rows;
+    std::array<int, kQuestionCount> entries{};
+};
+
+// The seven columns of the current row of a query, behind `skip` columns of its own.
+RowTexts rowTexts(TADOQuery *q, int skip)
+{
+    RowTexts texts;
+    for (int c = 0; c < kColumns; ++c)
+        texts[c] = q->Fields(skip + c).AsString();
+    return texts;
+}
 
 // Reads the seven columns of the rows with these ids, in the table's stored order.
-QMap<qint64, RowTexts> readRows(TADOQuery *q, const QList<qint64> &ids)
+QMap<qint64, RowTexts> readRows(TADOQuery *q, const QString &id, const QList<qint64> &ids)
 {
-    runSelect(q, QStringLiteral("select rowid, Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр "
-                                "from БДТест where rowid in ") +
-                     idList(ids) + QStringLiteral(" order by rowid"));
+    runSelect(q, QStringLiteral("select %1, %2 from БДТест where %1 in ").arg(id, kColumnList) + idList(ids) +
+                     QStringLiteral(" order by ") + id);
     QMap<qint64, RowTexts> rows;
-    for (q->First(); !q->Eof(); q->Next()) {
-        RowTexts texts;
-        for (int c = 0; c < kColumns; ++c)
-            texts[c] = q->Fields(c + 1).AsString();
-        rows.insert(q->Fields(0).Value().toLongLong(), texts);
-    }
+    for (q->First(); !q->Eof(); q->Next())
+        rows.insert(q->Fields(0).Value().toLongLong(), rowTexts(q, 1));
     q->Close();
     return rows;
 }
@@ -103,6 +115,142 @@ qint64 drawId(qint64 lo, qint64 hi)
     const quint64 span = quint64(hi) - quint64(lo) + 1;  // 0: the whole 64-bit range
     const quint64 offset = span == 0 ? randomGenerator.generate64() : randomGenerator.bounded(span);
     return qint64(quint64(lo) + offset);
+}
+
+// The draw in a table with row ids (`id` names them), found by their row ids without reading
+// the whole table. A row id is drawn between the lowest and the highest; one that no row holds
+// is drawn again. Where the ids lie too far apart for that, the ids are listed and an index
+// among them is drawn. Nothing when a row went while the ids were listed: draw again.
+std::optional<Draw> drawById(TADOQuery *q, const QString &id)
+{
+    // Two subqueries: the engine finds each end of the row ids in the table's tree, while
+    // one select of both would walk every row.
+    runSelect(q, QStringLiteral("select (select min(%1) from БДТест), (select max(%1) from БДТест)").arg(id));
+    q->First();
+    const bool empty = q->Fields(0).IsNull();
+    const qint64 lo = q->Fields(0).Value().toLongLong();
+    const qint64 hi = q->Fields(1).Value().toLongLong();
+    q->Close();
+    Draw draw;
+    if (empty)
+        return draw;
+
+    QList<qint64> drawn;  // the row id of each position, in order
+    QMap<qint64, RowTexts> rows;
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds && drawn.size() < kQuestionCount; ++round) {
+        const int need = kQuestionCount - int(drawn.size());
+        QList<qint64> candidates;
+        for (int c = 0; c < need << (round + 1); ++c)
+            candidates << drawId(lo, hi);
+        const QMap<qint64, RowTexts> found = readRows(q, id, candidates);
+        for (qint64 candidate : candidates) {
+            if (drawn.size() == kQuestionCount)
+                break;
+            if (found.contains(candidate)) {
+                drawn << candidate;
+                rows.insert(candidate, found.value(candidate));
+            }
+        }
+    }
+    if (drawn.size() < kQuestionCount) {
+        QList<qint64> ids;
+        runSelect(q, QStringLiteral("select %1 from БДТест order by %1").arg(id));
+        for (q->First(); !q->Eof(); q->Next())
+            ids << q->Fields(0).Value().toLongLong();
+        q->Close();
+        QList<qint64> more;
+        while (drawn.size() + more.size() < kQuestionCount)
+            more << ids.at(qsizetype(randomGenerator.bounded(quint64(ids.size()))));
+        const QMap<qint64, RowTexts> found = readRows(q, id, more);
+        for (qint64 candidate : more) {
+            // A row deleted since the ids were listed is left out; the ids are read again.
+            if (!found.contains(candidate))
+                return std::nullopt;
+            drawn << candidate;
+            rows.insert(candidate, found.value(candidate));
+        }
+    }
+
+    // Each drawn row once, in the table's stored order (QMap keeps its keys sorted).
+    QHash<qint64, int> entry;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        entry.insert(it.key(), int(entry.size()));
+        draw.rows << it.value();
+    }
+    for (int i = 0; i < kQuestionCount; ++i)
+        draw.entries[size_t(i)] = entry.value(drawn.at(i));
+    return draw;
+}
+
+// The draw in a table without row id: its keys are listed in the table's order and an index
+// among them is drawn for each position, so that every row is equally likely; then the drawn
+// rows are read by their keys. Nothing when the table changed between the two reads: draw
+// again.
+std::optional<Draw> drawByKey(TADOQuery *q, const TTableKey &key)
+{
+    const QStringList keyColumns = key.sqlColumns();
+    const int width = int(keyColumns.size());
+    runSelect(
+        q, QStringLiteral("select %1 from БДТест order by %2").arg(keyColumns.join(QStringLiteral(", ")), key.order));
+    QList<QVariantList> keys;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QVariantList values;
+        for (int c = 0; c < width; ++c)
+            values << q->Fields(c).Value();
+        keys << values;
+    }
+    q->Close();
+    Draw draw;
+    if (keys.isEmpty())
+        return draw;
+
+    std::array<int, kQuestionCount> drawn{};  // the index among the keys of each position
+    QMap<int, int> entry;                     // index among the keys -> entry, in stored order
+    for (int &index : drawn) {
+        index = int(randomGenerator.bounded(quint64(keys.size())));
+        entry.insert(index, 0);
+    }
+
+    // The keys reach the engine as parameter values: "(k1 = :k<n>_0 and k2 = :k<n>_1) or ...".
+    QStringList rowTerms;
+    for (auto it = entry.cbegin(); it != entry.cend(); ++it) {
+        QStringList terms;
+        for (int c = 0; c < width; ++c)
+            terms << QStringLiteral("%1 = :k%2_%3").arg(keyColumns[c], QString::number(it.key()), QString::number(c));
+        rowTerms << QLatin1Char('(') + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+    q->Close();
+    q->SQL.Clear();
+    q->Parameters.Clear();
+    q->SQL.Add(
+        QStringLiteral("select %1, %2 from БДТест where %3 order by %4")
+            .arg(keyColumns.join(QStringLiteral(", ")), kColumnList, rowTerms.join(QStringLiteral(" or ")), key.order));
+    for (auto it = entry.cbegin(); it != entry.cend(); ++it) {
+        for (int c = 0; c < width; ++c)
+            q->ParamByName(QStringLiteral("k%1_%2").arg(it.key()).arg(c))->SetValue(keys.at(it.key()).at(c));
+    }
+    q->Open();
+    // The rows come in the order of their keys: the n-th row read holds the n-th key drawn.
+    const QList<int> wanted = entry.keys();
+    bool same = true;
+    for (q->First(); same && !q->Eof(); q->Next()) {
+        const int n = int(draw.rows.size());
+        QVariantList values;
+        for (int c = 0; c < width; ++c)
+            values << q->Fields(c).Value();
+        same = n < wanted.size() && values == keys.at(wanted.at(n));
+        if (same) {
+            entry[wanted.at(n)] = n;
+            draw.rows << rowTexts(q, width);
+        }
+    }
+    q->Close();
+    if (!same || draw.rows.size() != wanted.size())
+        return std::nullopt;
+    for (int i = 0; i < kQuestionCount; ++i)
+        draw.entries[size_t(i)] = entry.value(drawn[size_t(i)]);
+    return draw;
 }
 }  // namespace
 
@@ -118,9 +266,7 @@ TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
 
     // Opened while the form is built, the query checks that the question table and its seven
     // columns exist (a failure ends the start-up); it reads no row. The set-up rebuilds it.
-    ADOQuery1 = CourseQuery(this, "ADOQuery1",
-                            QStringLiteral("select Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр "
-                                           "from БДТест order by rowid"));
+    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select %1 from БДТест").arg(kColumnList));
     ADOQuery8 = CourseQuery(this, "ADOQuery8");
 
     setClientSizeCentred(1024, 682);
@@ -193,11 +339,9 @@ void TForm2::FormCreate()
 }
 
 // The draw: 30 rows of the question table, each drawn uniformly and independently of the
-// others (with replacement), found by their row ids without reading the whole table. A row
-// id is drawn between the lowest and the highest; one that no row holds is drawn again. Where
-// the ids lie too far apart for that, the ids are listed and an index among them is drawn.
-// The drawn rows are read now, so that a change of the table during the attempt does not
-// change it. With an empty table no row is read and every position refers to entry 0.
+// others (with replacement), by row id or, in a table without one, among its keys. The drawn
+// rows are read now, so that a change of the table during the attempt does not change it.
+// With an empty table no row is read and every position refers to entry 0.
 void TForm2::Button1Click()
 {
     TDBListBox *const lists[kColumns] = {DBListBox1, DBListBox2, DBListBox3, DBListBox4,
@@ -205,69 +349,24 @@ void TForm2::Button1Click()
     for (TDBListBox *list : lists)
         list->Items.Clear();
 
-    // Two subqueries: the engine finds each end of the row ids in the table's tree, while
-    // one select of both would walk every row.
-    runSelect(ADOQuery1, QStringLiteral("select (select min(rowid) from БДТест), (select max(rowid) from БДТест)"));
-    ADOQuery1->First();
-    const bool empty = ADOQuery1->Fields(0).IsNull();
-    const qint64 lo = ADOQuery1->Fields(0).Value().toLongLong();
-    const qint64 hi = ADOQuery1->Fields(1).Value().toLongLong();
-    ADOQuery1->Close();
-    if (empty) {
-        for (int i = 1; i <= kQuestionCount; ++i)
-            QuestionRows[i] = 0;
-        return;
+    const TTableKey key = CourseTableKey(QStringLiteral("БДТест"));
+    std::optional<Draw> draw;
+    while (!draw) {
+        // A table whose row id every name hides is drawn by its column "rowid", as it reads.
+        draw = key.kind == TTableKey::PrimaryKey
+                   ? drawByKey(ADOQuery1, key)
+                   : drawById(ADOQuery1, key.kind == TTableKey::RowId ? key.columns.first() : QStringLiteral("rowid"));
     }
 
-    QList<qint64> drawn;  // the row id of each position, in order
-    QMap<qint64, RowTexts> rows;
-    constexpr int kRounds = 4;
-    for (int round = 0; round < kRounds && drawn.size() < kQuestionCount; ++round) {
-        const int need = kQuestionCount - int(drawn.size());
-        QList<qint64> candidates;
-        for (int c = 0; c < need << (round + 1); ++c)
-            candidates << drawId(lo, hi);
-        const QMap<qint64, RowTexts> found = readRows(ADOQuery1, candidates);
-        for (qint64 id : candidates) {
-            if (drawn.size() == kQuestionCount)
-                break;
-            if (found.contains(id)) {
-                drawn << id;
-                rows.insert(id, found.value(id));
-            }
-        }
-    }
-    if (drawn.size() < kQuestionCount) {
-        QList<qint64> ids;
-        runSelect(ADOQuery1, QStringLiteral("select rowid from БДТест order by rowid"));
-        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
-            ids << ADOQuery1->Fields(0).Value().toLongLong();
-        ADOQuery1->Close();
-        QList<qint64> more;
-        while (drawn.size() + more.size() < kQuestionCount)
-            more << ids.at(qsizetype(randomGenerator.bounded(quint64(ids.size()))));
-        const QMap<qint64, RowTexts> found = readRows(ADOQuery1, more);
-        for (qint64 id : more) {
-            // A row deleted since the ids were listed is left out; the ids are read again.
-            if (!found.contains(id))
-                return Button1Click();
-            drawn << id;
-            rows.insert(id, found.value(id));
-        }
-    }
-
-    // Each drawn row once, in the table's stored order (QMap keeps its keys sorted).
     QStringList columns[kColumns];
-    QHash<qint64, int> entry;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        entry.insert(it.key(), int(entry.size()));
+    for (const RowTexts &row : draw->rows) {
         for (int c = 0; c < kColumns; ++c)
-            columns[c] << it.value()[c];
+            columns[c] << row[c];
     }
     for (int c = 0; c < kColumns; ++c)
         lists[c]->Items.setItems(columns[c]);
     for (int i = 1; i <= kQuestionCount; ++i)
-        QuestionRows[i] = entry.value(drawn.at(i - 1));
+        QuestionRows[i] = draw->entries[size_t(i - 1)];
 }
 
 void TForm2::SpeedButton1Click()

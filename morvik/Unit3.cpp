@@ -7,6 +7,7 @@
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
 #include "platform/core/Password.h"
+#include "platform/db/Db.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -31,10 +32,13 @@ TForm3::TForm3() : TForm(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Win
     for (QLabel *l : {Label1, static_cast<QLabel *>(sLabel1), static_cast<QLabel *>(sLabel2)})
         l->adjustSize();
 
-    // Both columns come from one select in the table's stored order: an index on the login
-    // (or on login and password) must neither reorder nor pair a login with another row's
-    // password, and of a login stored twice the first row keeps counting.
-    ADOQuery1 = CourseQuery(this, "ADOQuery1", QStringLiteral("select Логин, Пароль from Пользователи order by rowid"));
+    // Both columns come from one select in the table's stored order (by row id, or by the
+    // primary key in a table without row id): an index on the login (or on login and password)
+    // must neither reorder nor pair a login with another row's password, and of a login stored
+    // twice the first row keeps counting.
+    ADOQuery1 = CourseQuery(this, "ADOQuery1",
+                            QStringLiteral("select Логин, Пароль from Пользователи") +
+                                CourseTableKey(QStringLiteral("Пользователи")).orderBy());
 
     setClientSizeCentred(431, 150);
 

@@ -19,7 +19,7 @@ class TForm3 : public TForm, private Ui::TForm3 {
 public:
     TForm3();
 
-    TADOQuery *ADOQuery1;  // "select Логин, Пароль from Пользователи order by rowid"
+    TADOQuery *ADOQuery1;  // "select Логин, Пароль from Пользователи" in the table's stored order
 
     void FormCreate();         // reads every login and password into the hidden lists
     void OKButtonClick();      // "OK": checks the login and the password, signs the user in

@@ -182,7 +182,7 @@ void TForm5::sBitBtn1Click()
     sEdit4->clear();
 }
 
-QStringList TForm5::matchingPasswords(const QString &login, const QString &password)
+QStringList TForm5::storedPasswords(const QString &login)
 {
     ADOQuery1->Close();
     ADOQuery1->SQL.Clear();
@@ -191,15 +191,25 @@ QStringList TForm5::matchingPasswords(const QString &login, const QString &passw
     ADOQuery1->SQL.Add(QStringLiteral("where Логин= :a1 "));
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
     ADOQuery1->Open();
-    QStringList matched;
+    QStringList stored;
     for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
         if (ADOQuery1->Fields(0).IsNull())
             continue;
-        const QString stored = ADOQuery1->Fields(0).AsString();
-        if (!matched.contains(stored) && PasswordMatches(password, stored))
-            matched << stored;
+        const QString value = ADOQuery1->Fields(0).AsString();
+        if (!stored.contains(value))
+            stored << value;
     }
     ADOQuery1->Close();
+    return stored;
+}
+
+QStringList TForm5::matchingPasswords(const QString &login, const QString &password)
+{
+    QStringList matched;
+    for (const QString &stored : storedPasswords(login)) {
+        if (PasswordMatches(password, stored))
+            matched << stored;
+    }
     return matched;
 }
 
@@ -239,7 +249,10 @@ void TForm5::sBitBtn2Click()
 
 // The privileged account's new password: every privileged row that the old password matches
 // goes and one row with the new password and an empty group comes back, both in one
-// transaction, so the account is never lost. An old password that matches no row changes
+// transaction, so the account is never lost. The old password is checked and the new one
+// hashed before that transaction, which holds the database only to confirm that the values
+// checked are still stored and to write: a hand-in meanwhile does not wait for the hashing. An
+// old password that matches no row, or only values changed since they were checked, changes
 // nothing and keeps the edits.
 void TForm5::sBitBtn3Click()
 {
@@ -250,9 +263,19 @@ void TForm5::sBitBtn3Click()
     if (oldPassword.isEmpty() || newPassword.isEmpty())
         return;
     BusyCursor busy;  // checking the old password and hashing the new one take a moment
+    const QStringList checked = matchingPasswords(PrivilegedLogin, oldPassword);
+    if (checked.isEmpty()) {
+        reopenTable();
+        return;
+    }
+    const QString newHash = HashPassword(newPassword);
     {
         TTransaction change(CourseConnection());
-        const QStringList matched = matchingPasswords(PrivilegedLogin, oldPassword);
+        QStringList matched;
+        for (const QString &stored : storedPasswords(PrivilegedLogin)) {
+            if (checked.contains(stored))
+                matched << stored;
+        }
         if (matched.isEmpty()) {
             change.Commit();
             reopenTable();
@@ -265,7 +288,7 @@ void TForm5::sBitBtn3Click()
         ADOQuery1->Parameters.Clear();
         ADOQuery1->SQL.Add(QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )"));
         ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(PrivilegedLogin);
-        ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(HashPassword(newPassword));
+        ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(newHash);
         ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(QStringLiteral(""));
         ADOQuery1->ExecSQL();
         change.Commit();

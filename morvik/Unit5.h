@@ -36,8 +36,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    // The stored passwords of the rows with this login that the typed password matches,
-    // each once.
+    // The stored passwords of the rows with this login, each once; no value is left out.
+    QStringList storedPasswords(const QString &login);
+    // Those of them that the typed password matches (checking a hash takes a moment).
     QStringList matchingPasswords(const QString &login, const QString &password);
     // Deletes the rows with this login and exactly this stored password.
     void deleteRows(const QString &login, const QString &stored);

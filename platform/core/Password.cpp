@@ -7,6 +7,9 @@
 // executable may define this function to lower the cost (its fixtures hash many passwords);
 // the programs never define it, so for them the weak reference stays empty.
 extern "C" __attribute__((weak)) bool dorvalPasswordHashCost(unsigned long long *opsLimit, size_t *memLimit);
+// Told each time a hash is computed, for a new hash or to check a password against a stored
+// one: a test executable may define it to learn when the costly work runs.
+extern "C" __attribute__((weak)) void dorvalPasswordHashing();
 
 namespace {
 void ensureSodium()
@@ -35,6 +38,8 @@ QString HashPassword(const QString &password)
             memLimit = mem;
         }
     }
+    if (dorvalPasswordHashing)
+        dorvalPasswordHashing();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), opsLimit, memLimit) != 0)
@@ -47,6 +52,8 @@ bool PasswordMatches(const QString &typed, const QString &stored)
     if (!IsPasswordHash(stored))
         return typed == stored;
     ensureSodium();
+    if (dorvalPasswordHashing)
+        dorvalPasswordHashing();
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = typed.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;

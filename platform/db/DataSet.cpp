@@ -24,7 +24,8 @@ struct TDataSet::Shape {
     QStringList columns;
     QVector<quint8> affinity;
     bool modifiable = false;
-    QString writeDb, writeTable, rowidName;
+    QString writeDb, writeTable;
+    TTableKey key;
 };
 
 void TDataSet::Open()
@@ -51,7 +52,7 @@ void TDataSet::Open()
     canModify_ = shape.modifiable;
     writeDb_ = shape.writeDb;
     writeTable_ = shape.writeTable;
-    rowidName_ = shape.rowidName;
+    key_ = shape.key;
     openParams_ = selectParams();
     rowsRead_ = false;
     dropPending();
@@ -77,7 +78,7 @@ TDataSet::Shape TDataSet::describe(sqlite3_stmt *st) const
         shape.affinity.append(affinityOf(sqlite3_column_decltype(st, i)));
     }
 
-    // Write-back needs every column to come straight from the one base table, and a rowid.
+    // Write-back needs every column to come straight from the one base table, and a key.
     const QString base = baseTable();
     const char *table0 = sqlite3_column_table_name(st, 0);
     const char *db0 = sqlite3_column_database_name(st, 0);
@@ -93,21 +94,9 @@ TDataSet::Shape TDataSet::describe(sqlite3_stmt *st) const
     }
     shape.writeDb = QString::fromUtf8(db0);
     shape.writeTable = QString::fromUtf8(table0);
-    for (const char *candidate : {"rowid", "_rowid_", "oid"}) {
-        const QString name = QString::fromLatin1(candidate);
-        if (!shape.columns.contains(name, Qt::CaseInsensitive)) {
-            shape.rowidName = name;
-            break;
-        }
-    }
-    if (!shape.rowidName.isEmpty()) {
-        // A table without rowid cannot be written back.
-        Stmt probe;
-        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2.%3 LIMIT 0")
-                                   .arg(shape.rowidName, quoteIdent(shape.writeDb), quoteIdent(shape.writeTable))
-                                   .toUtf8();
-        shape.modifiable = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &probe.p, nullptr) == SQLITE_OK;
-    }
+    // Rows are written back by their row id or, in a table without one, by its primary key.
+    shape.key = tableKey(db, shape.writeDb, shape.writeTable);
+    shape.modifiable = shape.key.kind != TTableKey::None;
     return shape;
 }
 
@@ -161,7 +150,7 @@ void TDataSet::readRows(bool keepPosition)
     canModify_ = shape.modifiable;
     writeDb_ = shape.writeDb;
     writeTable_ = shape.writeTable;
-    rowidName_ = shape.rowidName;
+    key_ = shape.key;
     rowsRead_ = true;
     dropPending();
     rebuildVisible();

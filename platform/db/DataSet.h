@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
+#include "platform/db/TableKey.h"
 
 #include <QObject>
 #include <QString>
@@ -172,8 +173,13 @@ private:
     QVariant value(int column) const;
     QString text(int column) const;
     QString writeTarget() const;
-    qint64 locateRowid(const Row &original);
-    int readBack(qint64 rowid);
+    // A row of the table by its key (TTableKey): the row id, or the primary key's values.
+    using Key = QVector<QVariant>;
+    QString keyCondition(int firstParameter) const;  // "k1 = ?n AND k2 = ?n+1 ..."
+    void bindKey(sqlite3_stmt *st, int firstParameter, const Key &key) const;
+    Key locateKey(const Row &original);
+    int readBack(const Key &key);
+    Key writtenKey(const QVector<QVariant> &typed, const Key &old) const;
     void writeInsert();
     void writeUpdate();
     void writeDelete(const Row &row);
@@ -192,7 +198,8 @@ private:
     QVector<bool> assigned_;  // the columns of pending_ given a value
     int insertAt_ = -1;       // visible position of an inserted row
     bool canModify_ = false;
-    QString writeDb_, writeTable_, rowidName_;
+    QString writeDb_, writeTable_;
+    TTableKey key_;             // how written rows are found in writeTable_
     QVector<quint8> affinity_;  // the type affinity of each column's declared type
     bool rowsRead_ = false;
     QVector<QPair<QString, QVariant>> openParams_;  // the parameter values at Open

@@ -9,6 +9,24 @@ namespace {
 const char *const kRowMissing =
     "Row cannot be located for updating. Some values may have been changed since it was last read.";
 
+// A column of the current row of a statement, with the type the engine gives it.
+QVariant columnVariant(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        default:
+            return QVariant();
+    }
+}
+
 }  // namespace
 
 // Write-back of the current row. Each write is one transaction, so that finding the row,
@@ -143,16 +161,35 @@ QString TDataSet::writeTarget() const
     return quoteIdent(writeDb_) + QLatin1Char('.') + quoteIdent(writeTable_);
 }
 
-// The rowid of a row of the table that still holds every value as it was read; the values
-// are compared exactly (no collation of the column applies).
-qint64 TDataSet::locateRowid(const Row &original)
+// "k1 = ?n AND k2 = ?n+1 ...": the row of the key bound from parameter n on. Each column
+// compares by its own collation, under which the key is unique.
+QString TDataSet::keyCondition(int firstParameter) const
+{
+    QStringList terms;
+    for (int i = 0; i < key_.columns.size(); ++i)
+        terms << QStringLiteral("%1 = ?%2").arg(quoteIdent(key_.columns[i]), QString::number(firstParameter + i));
+    return terms.join(QLatin1String(" AND "));
+}
+
+void TDataSet::bindKey(sqlite3_stmt *st, int firstParameter, const Key &key) const
+{
+    for (int i = 0; i < key.size(); ++i)
+        bindValue(st, firstParameter + i, key[i]);
+}
+
+// The key of a row of the table that still holds every value as it was read; the values are
+// compared exactly (no collation of the column applies).
+TDataSet::Key TDataSet::locateKey(const Row &original)
 {
     sqlite3 *db = Connection->handle();
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(rowidName_, writeTarget());
+    QStringList keyColumns;
+    for (const QString &c : key_.columns)
+        keyColumns << quoteIdent(c);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(keyColumns.join(QLatin1Char(',')), writeTarget());
     for (int i = 0; i < columns_.size(); ++i) {
         if (i)
             sql += QLatin1String(" AND ");
-        sql += QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(quoteIdent(columns_[i])).arg(i + 1);
+        sql += QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(quoteIdent(columns_[i]), QString::number(i + 1));
     }
     sql += QLatin1String(" LIMIT 1");
     Stmt st;
@@ -160,8 +197,12 @@ qint64 TDataSet::locateRowid(const Row &original)
     for (int i = 0; i < original.size(); ++i)
         bindValue(st, i + 1, original[i]);
     const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        return sqlite3_column_int64(st, 0);
+    if (rc == SQLITE_ROW) {
+        Key key;
+        for (int i = 0; i < key_.columns.size(); ++i)
+            key << columnVariant(st, i);
+        return key;
+    }
     if (rc != SQLITE_DONE)
         throw engineError(db);
     throw PlatformError(QString::fromLatin1(kRowMissing));
@@ -169,18 +210,32 @@ qint64 TDataSet::locateRowid(const Row &original)
 
 // The row as the engine stored it (defaults, conversions of the column types), put behind the
 // rows of the store; returns where it lies there.
-int TDataSet::readBack(qint64 rowid)
+int TDataSet::readBack(const Key &key)
 {
     sqlite3 *db = Connection->handle();
     Stmt st;
-    prepare(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1").arg(writeTarget(), rowidName_), st);
-    sqlite3_bind_int64(st, 1, rowid);
+    prepare(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(writeTarget(), keyCondition(1)), st);
+    bindKey(st, 1, key);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE)
         return store_->appendCells(pending_);  // removed again at once (a trigger): show what was written
     if (rc != SQLITE_ROW)
         throw engineError(db);
     return store_->appendCells(st);
+}
+
+// The key of the row just written: the primary key's columns that were given a value take it,
+// the others keep `old` (Null for a new row: a column left to its default is not known here).
+TDataSet::Key TDataSet::writtenKey(const QVector<QVariant> &typed, const Key &old) const
+{
+    Key key = old;
+    key.resize(key_.columns.size());
+    for (int k = 0; k < key_.columns.size(); ++k) {
+        const int i = FindField(key_.columns[k]);
+        if (i >= 0 && assigned_[i])
+            key[k] = typed[i];
+    }
+    return key;
 }
 
 // The values given to the pending row, each text converted as its column takes it; raises on
@@ -221,7 +276,9 @@ void TDataSet::writeInsert()
     for (int i = 0; i < values.size(); ++i)
         bindValue(st, i + 1, values[i]);
     step(db, st);
-    const int stored = readBack(sqlite3_last_insert_rowid(db));
+    const Key key =
+        key_.kind == TTableKey::RowId ? Key{QVariant(qint64(sqlite3_last_insert_rowid(db)))} : writtenKey(typed, Key());
+    const int stored = readBack(key);
     txn.Commit();
 
     // The new row stands where it was inserted, in front of the row that was there.
@@ -254,21 +311,21 @@ void TDataSet::writeUpdate()
         if (!assigned_[i])
             continue;
         values.append(typed[i]);
-        sets.append(QStringLiteral("%1 = ?%2").arg(quoteIdent(columns_[i])).arg(values.size()));
+        sets.append(QStringLiteral("%1 = ?%2").arg(quoteIdent(columns_[i]), QString::number(values.size())));
     }
     TTransaction txn(Connection);
-    const qint64 rowid = locateRowid(store_->row(row));
+    const Key key = locateKey(store_->row(row));
     Stmt st;
     prepare(db,
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                .arg(writeTarget(), sets.join(QLatin1String(", ")), rowidName_)
-                .arg(values.size() + 1),
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(writeTarget(), sets.join(QLatin1String(", ")), keyCondition(int(values.size()) + 1)),
             st);
     for (int i = 0; i < values.size(); ++i)
         bindValue(st, i + 1, values[i]);
-    sqlite3_bind_int64(st, int(values.size()) + 1, rowid);
+    bindKey(st, int(values.size()) + 1, key);
     step(db, st);
-    const int stored = readBack(rowid);
+    // A primary key changed by the update finds the row under its new values.
+    const int stored = readBack(key_.kind == TTableKey::RowId ? key : writtenKey(typed, key));
     txn.Commit();
     store_->setRow(row, stored);
 }
@@ -277,10 +334,10 @@ void TDataSet::writeDelete(const Row &row)
 {
     sqlite3 *db = Connection->handle();
     TTransaction txn(Connection);
-    const qint64 rowid = locateRowid(row);
+    const Key key = locateKey(row);
     Stmt st;
-    prepare(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(writeTarget(), rowidName_), st);
-    sqlite3_bind_int64(st, 1, rowid);
+    prepare(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(writeTarget(), keyCondition(1)), st);
+    bindKey(st, 1, key);
     step(db, st);
     txn.Commit();
 }

@@ -12,5 +12,6 @@
 #include "platform/db/Parameters.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableKey.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/VariantText.h"

@@ -116,10 +116,14 @@ QVariant columnValue(quint8 affinity, const QString &text)
         return QVariant();
     if (affinity == AffinityInteger)
         return QVariant(qint64(StrToInt(text)));
-    // A decimal number: blanks around it, a sign, digits with one decimal point, an exponent.
-    static const QRegularExpression number(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *$)"));
+    // A decimal number: blanks around it, a sign, digits with one decimal point, an exponent;
+    // nothing else, not even a line break at the end, and within the range of a double.
+    static const QRegularExpression number(QStringLiteral(R"(\A *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *\z)"));
+    const auto invalid = [&text] {
+        return PlatformError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    };
     if (!number.match(text).hasMatch())
-        throw PlatformError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw invalid();
     const QString trimmed = text.trimmed();
     if (affinity == AffinityNumeric) {
         bool whole = false;
@@ -127,7 +131,10 @@ QVariant columnValue(quint8 affinity, const QString &text)
         if (whole)
             return QVariant(i);
     }
-    return QVariant(trimmed.toDouble());
+    const double d = trimmed.toDouble();
+    if (!std::isfinite(d))
+        throw invalid();
+    return QVariant(d);
 }
 
 void bindValue(sqlite3_stmt *st, int index, const QVariant &v)

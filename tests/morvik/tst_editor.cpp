@@ -123,6 +123,8 @@ private slots:
     void listAllShowsTheFirstRow_data();
     void listAllShowsTheFirstRow();
     void pendingEditSurvivesHiding();
+    void changesReachTheTableByItsKey_data();
+    void changesReachTheTableByItsKey();
     void changeReachesTheNextTest();
     void onlyThePrivilegedAccountChanges_data();
     void onlyThePrivilegedAccountChanges();
@@ -429,6 +431,67 @@ void EditorTest::pendingEditSurvivesHiding()
     clickNav(Nav::nbPost);
     QCOMPARE(course.rows(kStored).at(1), QStringLiteral("Что такое СУБД?|Исправленный A|2B|2C|2D|2E|2"));
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void EditorTest::changesReachTheTableByItsKey_data()
+{
+    QTest::addColumn<QString>("table");  // how the question table is made; empty: as the schema does
+    QTest::newRow("row id") << QString();
+    QTest::newRow("without row id, key on the question")
+        << "(Вопрос TEXT PRIMARY KEY, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, ОтветПр TEXT) "
+           "WITHOUT ROWID";
+    QTest::newRow("without row id, key of two columns")
+        << "(Вопрос TEXT, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, ОтветПр TEXT, "
+           "PRIMARY KEY (ОтветПр, Вопрос)) WITHOUT ROWID";
+}
+
+// The first row's question and right answer (its key, where the table has no row id) are
+// changed, then another of its answers; a question is added; the last row is deleted.
+void EditorTest::changesReachTheTableByItsKey()
+{
+    QFETCH(QString, table);
+    ScriptedDialogs dialogs;
+    dialogs.confirmAnswers = {true};
+    const QString remake =
+        table.isEmpty() ? QString() : QStringLiteral("DROP TABLE БДТест; CREATE TABLE БДТест %1;").arg(table);
+    MorvikCourse course(remake + kQuestions);
+    course.createForms();
+    openEditor();
+    QCOMPARE(navState(), QStringLiteral("0011111001"));
+
+    const QStringList original = fields();
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Изменённый вопрос"));
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("4"));
+    clickNav(Nav::nbPost);
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo6"), QStringLiteral("Новый E"));
+    clickNav(Nav::nbPost);
+    QStringList first = original;
+    first[0] = QStringLiteral("Изменённый вопрос");
+    first[5] = QStringLiteral("Новый E");
+    first[6] = QStringLiteral("4");
+    QCOMPARE(fields(), first);
+
+    clickNav(Nav::nbInsert);
+    typeInto(child<TsDBMemo>(Form4, "sDBMemo1"), QStringLiteral("Добавленный вопрос"));
+    typeInto(child<TsDBEdit>(Form4, "sDBEdit1"), QStringLiteral("5"));
+    clickNav(Nav::nbPost);
+
+    clickNav(Nav::nbLast);
+    const QStringList last = fields();
+    clickNav(Nav::nbDelete);
+    QCOMPARE(dialogs.texts(Kind::Confirm), QStringList{QStringLiteral("Delete record?")});
+
+    QStringList expected = {inFile(first), QStringLiteral("Добавленный вопрос|<null>|<null>|<null>|<null>|<null>|5")};
+    for (const QStringList &row : {kRow1, kRow2, kRow3}) {
+        if (row != original && row != last)
+            expected << inFile(row);
+    }
+    QCOMPARE(expected.size(), 3);
+    QStringList stored = course.rows(QStringLiteral("select * from БДТест"));
+    stored.sort();
+    expected.sort();
+    QCOMPARE(stored, expected);
+    QCOMPARE(dialogs.texts(Kind::Error), QStringList());
 }
 
 // The test runner reads the questions again each time it is shown. Its lists hold the rows

@@ -255,9 +255,11 @@ private slots:
     }
 
     // Each login stays with its own row's password, and of a login stored twice the first row
-    // in the table's order counts, whatever indexes the table has.
+    // in the table's order counts, whatever indexes the table has: the order of the row ids, or
+    // of the primary key in a table without row id.
     void valuesStayWithTheirRow_data()
     {
+        QTest::addColumn<QString>("table");  // how the user table is made; empty: as the schema makes it
         QTest::addColumn<QString>("index");
         QTest::addColumn<QStringList>("users");
         QTest::addColumn<QString>("login");
@@ -267,25 +269,50 @@ private slots:
 
         const QString onLogin = QStringLiteral("create index byLogin on Пользователи(Логин);");
         const QString onBoth = QStringLiteral("create index byBoth on Пользователи(Логин, Пароль);");
+        const QString keyLogin = QStringLiteral("(Логин TEXT PRIMARY KEY, Пароль TEXT, Группа TEXT) WITHOUT ROWID");
+        const QString keyPassword = QStringLiteral("(Логин TEXT, Пароль TEXT PRIMARY KEY, Группа TEXT) WITHOUT ROWID");
+        const QString keyBothDescending =
+            QStringLiteral("(Логин TEXT, Пароль TEXT, Группа TEXT, PRIMARY KEY (Логин, Пароль DESC)) WITHOUT ROWID");
         const QStringList zetaFirst = {"zeta|hash:pz", "Vardo|hash:dorval", "ivanov|hash:pi"};
         const QStringList twice = {"ivanov|b", "Vardo|dorval", "ivanov|a"};
+        const QString rowId;
         // clang-format off
-        QTest::newRow("index on login, own password") << onLogin << zetaFirst << "Vardo" << "dorval" << QString() << true;
+        QTest::newRow("index on login, own password") << rowId << onLogin << zetaFirst << "Vardo" << "dorval" << QString() << true;
         QTest::newRow("index on login, another row's password")
-            << onLogin << zetaFirst << "Vardo" << "pz" << WrongPassword << false;
-        QTest::newRow("index on login, last row") << onLogin << zetaFirst << "ivanov" << "pi" << QString() << false;
+            << rowId << onLogin << zetaFirst << "Vardo" << "pz" << WrongPassword << false;
+        QTest::newRow("index on login, last row") << rowId << onLogin << zetaFirst << "ivanov" << "pi" << QString() << false;
         QTest::newRow("index on login and password, login twice, first row")
-            << onBoth << twice << "ivanov" << "b" << QString() << false;
+            << rowId << onBoth << twice << "ivanov" << "b" << QString() << false;
         QTest::newRow("index on login and password, login twice, second row")
-            << onBoth << twice << "ivanov" << "a" << WrongPassword << false;
-        QTest::newRow("index on login, login twice, second row") << onLogin << twice << "ivanov" << "a" << WrongPassword << false;
-        QTest::newRow("no index, login twice, first row") << QString() << twice << "ivanov" << "b" << QString() << false;
-        QTest::newRow("no index, login twice, second row") << QString() << twice << "ivanov" << "a" << WrongPassword << false;
+            << rowId << onBoth << twice << "ivanov" << "a" << WrongPassword << false;
+        QTest::newRow("index on login, login twice, second row")
+            << rowId << onLogin << twice << "ivanov" << "a" << WrongPassword << false;
+        QTest::newRow("no index, login twice, first row") << rowId << QString() << twice << "ivanov" << "b" << QString() << false;
+        QTest::newRow("no index, login twice, second row")
+            << rowId << QString() << twice << "ivanov" << "a" << WrongPassword << false;
+        QTest::newRow("without row id, key on login") << keyLogin << QString() << zetaFirst << "Vardo" << "dorval" << QString() << true;
+        QTest::newRow("without row id, key on login, another row's password")
+            << keyLogin << QString() << zetaFirst << "ivanov" << "pz" << WrongPassword << false;
+        QTest::newRow("without row id, key on password, login twice, first in key order")
+            << keyPassword << QString() << twice << "ivanov" << "a" << QString() << false;
+        QTest::newRow("without row id, key on password, login twice, first stored")
+            << keyPassword << QString() << twice << "ivanov" << "b" << WrongPassword << false;
+        QTest::newRow("without row id, index on login, login twice, first in key order")
+            << keyPassword << onLogin << twice << "ivanov" << "a" << QString() << false;
+        QTest::newRow("without row id, index on login, login twice, first stored")
+            << keyPassword << onLogin << twice << "ivanov" << "b" << WrongPassword << false;
+        QTest::newRow("without row id, descending key, login twice, first in key order")
+            << keyBothDescending << onLogin << twice << "ivanov" << "b" << QString() << false;
+        QTest::newRow("without row id, descending key, login twice, second in key order")
+            << keyBothDescending << onLogin << twice << "ivanov" << "a" << WrongPassword << false;
+        QTest::newRow("without row id, descending key, privileged account")
+            << keyBothDescending << onLogin << twice << "Vardo" << "dorval" << QString() << true;
         // clang-format on
     }
 
     void valuesStayWithTheirRow()
     {
+        QFETCH(QString, table);
         QFETCH(QString, index);
         QFETCH(QStringList, users);
         QFETCH(QString, login);
@@ -293,7 +320,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, privileged);
 
-        MorvikCourse course(usersSql(users) + index);
+        const QString remake =
+            table.isEmpty() ? QString()
+                            : QStringLiteral("drop table Пользователи; create table Пользователи %1;").arg(table);
+        MorvikCourse course(remake + usersSql(users) + index);
         start(course);
         type(login, password);
         QTest::mouseClick(child<QPushButton>(Form3, "OKButton"), Qt::LeftButton);

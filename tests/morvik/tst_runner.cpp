@@ -8,6 +8,7 @@
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -110,6 +111,8 @@ private slots:
     void insertErrorKeepsTheAttempt();
     void eachQuestionKeepsItsOwnRow_data();
     void eachQuestionKeepsItsOwnRow();
+    void everyRowIsEquallyLikely_data();
+    void everyRowIsEquallyLikely();
     void attemptKeepsTheRowsOfItsSetUp();
 };
 
@@ -472,33 +475,57 @@ void RunnerTest::insertErrorKeepsTheAttempt()
 
 void RunnerTest::eachQuestionKeepsItsOwnRow_data()
 {
+    QTest::addColumn<QString>("table");     // how the question table is made; empty: as the schema does
     QTest::addColumn<QString>("sql");       // run after the twelve rows are stored
     QTest::addColumn<QString>("onlyRows");  // the rows left, when the draw must reach each of them
 
-    QTest::newRow("stored order") << QString() << QString();
-    QTest::newRow("index on the question") << "CREATE INDEX q ON БДТест(Вопрос);" << QString();
-    QTest::newRow("index on the right answer") << "CREATE INDEX r ON БДТест(ОтветПр);" << QString();
-    QTest::newRow("index on question and answer A") << "CREATE INDEX qa ON БДТест(Вопрос, Ответ1);" << QString();
-    QTest::newRow("rows deleted between others") << "DELETE FROM БДТест WHERE rowid % 3 <> 0;"
+    const QString rowId;
+    const QString keyQuestion = QStringLiteral(
+        "(Вопрос TEXT PRIMARY KEY, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, ОтветПр TEXT) "
+        "WITHOUT ROWID");
+    const QString keyTwoDescending = QStringLiteral(
+        "(Вопрос TEXT, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, ОтветПр TEXT, "
+        "PRIMARY KEY (ОтветПр DESC, Вопрос COLLATE NOCASE)) WITHOUT ROWID");
+    const QString keepFour =
+        QStringLiteral("DELETE FROM БДТест WHERE Вопрос NOT IN ('Вопрос 2', 'Вопрос 5', 'Вопрос 8', 'Вопрос 11');");
+    QTest::newRow("stored order") << rowId << QString() << QString();
+    QTest::newRow("index on the question") << rowId << "CREATE INDEX q ON БДТест(Вопрос);" << QString();
+    QTest::newRow("index on the right answer") << rowId << "CREATE INDEX r ON БДТест(ОтветПр);" << QString();
+    QTest::newRow("index on question and answer A")
+        << rowId << "CREATE INDEX qa ON БДТест(Вопрос, Ответ1);" << QString();
+    QTest::newRow("rows deleted between others") << rowId << "DELETE FROM БДТест WHERE rowid % 3 <> 0;"
                                                  << "2,5,8,11";
     QTest::newRow("row ids far apart")
+        << rowId
         << "UPDATE БДТест SET rowid = rowid * 100000000000 WHERE rowid > 1;"
            "DELETE FROM БДТест WHERE Вопрос NOT IN ('Вопрос 0', 'Вопрос 5', 'Вопрос 11');"
         << "0,5,11";
+    QTest::newRow("without row id, key on the question") << keyQuestion << QString() << QString();
+    QTest::newRow("without row id, index on the right answer")
+        << keyQuestion << "CREATE INDEX r ON БДТест(ОтветПр);" << QString();
+    QTest::newRow("without row id, rows deleted between others") << keyQuestion << keepFour << "2,5,8,11";
+    QTest::newRow("without row id, key of two columns, descending")
+        << keyTwoDescending << "CREATE INDEX q ON БДТест(Вопрос);" << QString();
+    QTest::newRow("without row id, key of two columns, rows deleted") << keyTwoDescending << keepFour << "2,5,8,11";
 }
 
 // Every question shows with its own row's answers and is scored by its own row's right
-// answer, whatever order an index gives the columns and however the row ids lie.
+// answer, whatever order an index gives the columns, however the row ids lie, and in a table
+// without row id.
 void RunnerTest::eachQuestionKeepsItsOwnRow()
 {
+    QFETCH(QString, table);
     QFETCH(QString, sql);
     QFETCH(QString, onlyRows);
     QStringList rights;
     for (int r = 0; r < 12; ++r)
         rights << QStringLiteral("'%1'").arg(r % 5 + 1);
     ScriptedDialogs dialogs;
-    MorvikCourse course(questionsSql(rights) + sql);
+    const QString remake =
+        table.isEmpty() ? QString() : QStringLiteral("DROP TABLE БДТест; CREATE TABLE БДТест %1;").arg(table);
+    MorvikCourse course(remake + questionsSql(rights) + sql);
     course.createForms();
+    QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     openRunner();
 
     const char *const letters[] = {"", "A", "B", "C", "D", "E"};
@@ -519,6 +546,60 @@ void RunnerTest::eachQuestionKeepsItsOwnRow()
     click(child<TsSpeedButton>(Form2, "sSpeedButton3"));
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QCOMPARE(dialogs.texts(Kind::Message), QStringList{QStringLiteral("Вы верно ответили на 30 вопросов")});
+}
+
+void RunnerTest::everyRowIsEquallyLikely_data()
+{
+    QTest::addColumn<QString>("table");  // how the question table is made; empty: as the schema does
+    QTest::addColumn<QString>("id");     // the column given the numbers below, if any
+
+    const QString keyQuestion = QStringLiteral(
+        "(Вопрос TEXT PRIMARY KEY, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, ОтветПр TEXT) "
+        "WITHOUT ROWID");
+    const QString keyNumber = QStringLiteral(
+        "(Номер INTEGER PRIMARY KEY, Вопрос TEXT, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, "
+        "ОтветПр TEXT) WITHOUT ROWID");
+    QTest::newRow("row ids far apart") << QString() << "rowid";
+    QTest::newRow("without row id, text keys") << keyQuestion << QString();
+    QTest::newRow("without row id, numbers far apart") << keyNumber << "Номер";
+}
+
+// Four rows, 200 set-ups of 30 positions each: every row is drawn about as often as the
+// others, however far apart its row id or key lies from the others'.
+void RunnerTest::everyRowIsEquallyLikely()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, id);
+    ScriptedDialogs dialogs;
+    const qint64 numbers[] = {-5, 1, 2, 9000000000000};
+    QString rows;
+    for (int r = 0; r < 4; ++r) {
+        rows += id.isEmpty()
+                    ? QStringLiteral("INSERT INTO БДТест (Вопрос, ОтветПр) VALUES('Вопрос %1', '1');\n").arg(r)
+                    : QStringLiteral("INSERT INTO БДТест (%1, Вопрос, ОтветПр) VALUES(%2, 'Вопрос %3', '1');\n")
+                          .arg(id)
+                          .arg(numbers[r])
+                          .arg(r);
+    }
+    const QString remake =
+        table.isEmpty() ? QString() : QStringLiteral("DROP TABLE БДТест; CREATE TABLE БДТест %1;").arg(table);
+    MorvikCourse course(remake + rows);
+    course.createForms();
+    openRunner();
+
+    constexpr int kSetUps = 200;
+    QHash<QString, int> drawn;
+    for (int s = 0; s < kSetUps; ++s) {
+        Form2->Button1Click();
+        for (int i = 1; i <= 30; ++i)
+            ++drawn[child<TDBListBox>(Form2, "DBListBox1")->Items.Strings(QuestionRows[i])];
+    }
+    QCOMPARE(dialogs.texts(Kind::Error), QStringList());
+    QCOMPARE(drawn.size(), 4);
+    // 1500 expected for each; the spread of a fair draw is about 34.
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
+        QVERIFY2(qAbs(it.value() - kSetUps * 30 / 4) < 200,
+                 qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value())));
 }
 
 // The drawn rows are read at the set-up: a change of the table during the attempt changes

@@ -206,21 +206,30 @@ void TestMenuTest::reports()
 
 void TestMenuTest::resultsGridEditing_data()
 {
+    QTest::addColumn<QString>("table");  // how the results table is made; empty: as the schema does
     QTest::addColumn<QString>("login");
     QTest::addColumn<bool>("editable");
-    QTest::newRow("privileged") << "Vardo" << true;
-    QTest::newRow("student") << "ivanov" << false;
-    QTest::newRow("privileged login in lower case") << "vardo" << false;
+    // The score is part of the key: the edit changes the key of its row.
+    const QString withoutRowId =
+        QStringLiteral("(Пользователь TEXT, Верно INTEGER, PRIMARY KEY (Пользователь, Верно)) WITHOUT ROWID");
+    QTest::newRow("privileged") << QString() << "Vardo" << true;
+    QTest::newRow("student") << QString() << "ivanov" << false;
+    QTest::newRow("privileged login in lower case") << QString() << "vardo" << false;
+    QTest::newRow("privileged, table without row id") << withoutRowId << "Vardo" << true;
+    QTest::newRow("student, table without row id") << withoutRowId << "ivanov" << false;
 }
 
 // The user types a new score into the first row, leaves the row, then deletes a row with
 // Ctrl+Delete (confirmed) and appends one with Insert.
 void TestMenuTest::resultsGridEditing()
 {
+    QFETCH(QString, table);
     QFETCH(QString, login);
     QFETCH(bool, editable);
     ScriptedDialogs dialogs;
-    MorvikCourse course(QStringLiteral("INSERT INTO Тесты VALUES('%1', 3), ('%1', 4), ('%1', 5);").arg(login));
+    const QString remake =
+        table.isEmpty() ? QString() : QStringLiteral("DROP TABLE Тесты; CREATE TABLE Тесты %1;").arg(table);
+    MorvikCourse course(remake + QStringLiteral("INSERT INTO Тесты VALUES('%1', 3), ('%1', 4), ('%1', 5);").arg(login));
     course.createForms();
     signIn(login);
     Form8->Show();

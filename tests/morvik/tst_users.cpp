@@ -147,6 +147,8 @@ private slots:
     void passwordChange_data();
     void passwordChange();
     void passwordChangeKeepsTheAccountWhenTheInsertFails();
+    void passwordChangeHashesBeforeTakingTheDatabase_data();
+    void passwordChangeHashesBeforeTakingTheDatabase();
     void filterStaysAfterCommands();
     void onlyThePrivilegedAccountChangesTheTable_data();
     void onlyThePrivilegedAccountChangesTheTable();
@@ -588,6 +590,72 @@ void UsersTest::passwordChangeKeepsTheAccountWhenTheInsertFails()
     click(child<TsBitBtn>(Form5, "sBitBtn3"));
     QVERIFY(adminPasswordIs(course, QStringLiteral("new")));
     QCOMPARE(dialogs.texts(Kind::Error).size(), 1);
+}
+
+void UsersTest::passwordChangeHashesBeforeTakingTheDatabase_data()
+{
+    QTest::addColumn<QString>("meanwhile");  // another program's change while the new password is hashed
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("nothing meanwhile") << QString() << true;
+    QTest::newRow("another account added meanwhile")
+        << "INSERT INTO Пользователи VALUES ('sidorov', 'x', 'ИС-23')" << true;
+    QTest::newRow("the privileged password changed meanwhile")
+        << "UPDATE Пользователи SET Пароль = 'theirs' WHERE Логин = 'Vardo'" << false;
+    QTest::newRow("the privileged account deleted meanwhile")
+        << "DELETE FROM Пользователи WHERE Логин = 'Vardo'" << false;
+}
+
+// Checking the old password and hashing the new one take a moment: both run before the change
+// takes the database for writing, so that a hand-in meanwhile does not wait for them. A stored
+// value changed between the check and the change counts as an old password that matched no row.
+void UsersTest::passwordChangeHashesBeforeTakingTheDatabase()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, changed);
+    ScriptedDialogs dialogs;
+    MorvikCourse course(usersSql(kUsers));
+    openAs(course, kAdmin);
+    type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
+    type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("fresh"));
+
+    // Another program tries to take the database for writing at every hashing.
+    const RawDb other(course.path(QStringLiteral("db.mdb")));
+    QStringList hashing;  // "free" or "locked", for each hash computed
+    QString meanwhileError;
+    onPasswordHashing = [&] {
+        const QString error = other.run(QStringLiteral("BEGIN IMMEDIATE"));
+        if (error.isEmpty())
+            other.exec(QStringLiteral("ROLLBACK"));
+        hashing << (error.isEmpty() ? QStringLiteral("free") : QStringLiteral("locked: ") + error);
+        if (hashing.size() == 2 && !meanwhile.isEmpty())
+            meanwhileError = other.run(meanwhile);
+    };
+    const auto unobserve = qScopeGuard([] { onPasswordHashing = nullptr; });
+    const QStringList others =
+        course.rows(QStringLiteral("select * from Пользователи where Логин <> 'Vardo' order by rowid"));
+    click(child<TsBitBtn>(Form5, "sBitBtn3"));
+    onPasswordHashing = nullptr;
+
+    // The old password checked against the one stored hash, then the new one hashed.
+    QCOMPARE(hashing, (QStringList{"free", "free"}));
+    QCOMPARE(meanwhileError, QString());
+    QVERIFY(dialogs.shown.isEmpty());
+    if (changed) {
+        QVERIFY(adminPasswordIs(course, QStringLiteral("fresh")));
+        QVERIFY(child<TsEdit>(Form5, "sEdit5")->text().isEmpty());
+        QVERIFY(child<TsEdit>(Form5, "sEdit6")->text().isEmpty());
+        QVERIFY(gridRows().contains(QStringLiteral("Vardo|")));
+    } else {
+        QVERIFY(!adminPasswordIs(course, QStringLiteral("fresh")));
+        QVERIFY(!adminPasswordIs(course, QStringLiteral("dorval")));
+        QCOMPARE(child<TsEdit>(Form5, "sEdit5")->text(), QStringLiteral("dorval"));
+        QCOMPARE(child<TsEdit>(Form5, "sEdit6")->text(), QStringLiteral("fresh"));
+    }
+    QStringList othersAfter = others;
+    if (meanwhile.startsWith(QLatin1String("INSERT")))
+        othersAfter << QStringLiteral("sidorov|x|ИС-23");
+    QCOMPARE(course.rows(QStringLiteral("select * from Пользователи where Логин <> 'Vardo' order by rowid")),
+             othersAfter);
 }
 
 // Every command reopens the grid with the filter in force; the password change finds the

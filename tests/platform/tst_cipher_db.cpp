@@ -121,6 +121,31 @@ private slots:
         QCOMPARE(errorOf([&] { t.Delete(); }), QStringLiteral("ADOTable1: Cannot modify a read-only dataset"));
         QCOMPARE(t.FieldByName(QStringLiteral("hor")).AsString(), QStringLiteral("3"));
     }
+
+    // A table without row id is read in the order of its primary key, which the engine of this
+    // build finds as the other build does.
+    void tableWithoutRowIdIsRead()
+    {
+        {
+            RawDb db(QStringLiteral("Ado.mdb"), RawDb::ReadWrite, kKey);
+            db.exec(
+                QStringLiteral("CREATE TABLE test2 (Vopros TEXT PRIMARY KEY, prav TEXT) WITHOUT ROWID;"
+                               "INSERT INTO test2 VALUES ('Вопрос 2', 'B'), ('Вопрос 1', 'A');"));
+        }
+        TADOConnection c(nullptr, QStringLiteral("ADOConnection1"));
+        c.ConnectionString = connectionString(kKey);
+        c.ReadOnly = true;
+        const TTableKey key = TableKey(&c, QStringLiteral("test2"));
+        QCOMPARE(int(key.kind), int(TTableKey::PrimaryKey));
+        QCOMPARE(key.columns, QStringList{"Vopros"});
+        TADOTable t(nullptr, QStringLiteral("DBtest"));
+        t.Connection = &c;
+        t.SetTableName(QStringLiteral("test2"));
+        t.Open();
+        QVERIFY(!t.CanModify());
+        QCOMPARE(t.RecordCount(), 2);
+        QCOMPARE(t.FieldByName(QStringLiteral("prav")).AsString(), QStringLiteral("A"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCipherDb)

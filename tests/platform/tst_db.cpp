@@ -887,6 +887,136 @@ private slots:
         QCOMPARE(rawRows(file_, QStringLiteral("select * from Тесты")), (QStringList{"petr|30", "ivan|12"}));
     }
 
+    // How a table keeps its rows: the row id under a name no column takes, or the primary key
+    // of a table without row id, with the collation and direction of its index.
+    void tableKey_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("row id") << "CREATE TABLE K (a TEXT, b TEXT)" << int(TTableKey::RowId) << QStringList{"rowid"}
+                                << "rowid";
+        QTest::newRow("integer primary key") << "CREATE TABLE K (a INTEGER PRIMARY KEY, b TEXT)"
+                                             << int(TTableKey::RowId) << QStringList{"rowid"} << "rowid";
+        QTest::newRow("text primary key with row id") << "CREATE TABLE K (a TEXT PRIMARY KEY, b TEXT)"
+                                                      << int(TTableKey::RowId) << QStringList{"rowid"} << "rowid";
+        QTest::newRow("a column named rowid")
+            << "CREATE TABLE K (RowId TEXT, b TEXT)" << int(TTableKey::RowId) << QStringList{"_rowid_"} << "_rowid_";
+        QTest::newRow("every name of the row id taken") << "CREATE TABLE K (rowid TEXT, _rowid_ TEXT, oid TEXT, b TEXT)"
+                                                        << int(TTableKey::None) << QStringList() << "";
+        QTest::newRow("without row id") << "CREATE TABLE K (a TEXT PRIMARY KEY, b TEXT) WITHOUT ROWID"
+                                        << int(TTableKey::PrimaryKey) << QStringList{"a"} << "\"a\" COLLATE \"BINARY\"";
+        QTest::newRow("without row id, key of two columns")
+            << "CREATE TABLE K (a TEXT COLLATE NOCASE, \"b c\" INTEGER, b, PRIMARY KEY (\"b c\" DESC, a)) WITHOUT ROWID"
+            << int(TTableKey::PrimaryKey) << QStringList{"b c", "a"}
+            << "\"b c\" COLLATE \"BINARY\" DESC, \"a\" COLLATE \"NOCASE\"";
+        QTest::newRow("without row id, collation in the key")
+            << "CREATE TABLE K (a TEXT, b TEXT, PRIMARY KEY (b COLLATE NOCASE)) WITHOUT ROWID"
+            << int(TTableKey::PrimaryKey) << QStringList{"b"} << "\"b\" COLLATE \"NOCASE\"";
+        QTest::newRow("no such table") << QString() << int(TTableKey::RowId) << QStringList{"rowid"} << "rowid";
+    }
+    void tableKey()
+    {
+        QFETCH(QString, create);
+        QFETCH(int, kind);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, order);
+        if (!create.isEmpty())
+            rawExec(file_, {create, QStringLiteral("CREATE INDEX KOther ON K(b)")});
+        conn_->Close();  // the schema as the file now holds it
+        const TTableKey key = TableKey(conn_.get(), QStringLiteral("K"));
+        QCOMPARE(int(key.kind), kind);
+        QCOMPARE(key.columns, columns);
+        QCOMPARE(key.order, order);
+        // A select in that order runs; a missing table fails there with the engine's message. The
+        // rows are written back by the key; a row id that no name reaches leaves them read-only.
+        std::unique_ptr<TADOQuery> q(query(QStringLiteral("select * from K") + key.orderBy()));
+        if (create.isEmpty()) {
+            QCOMPARE(errorOf([&] { q->Open(); }), QStringLiteral("no such table: K"));
+            return;
+        }
+        q->Open();
+        QCOMPARE(q->CanModify(), kind != TTableKey::None);
+    }
+
+    // Rows are written back by their row id or, in a table without one, by its primary key:
+    // an edit, an edit of the key itself and then another edit of that row, an insert, a delete,
+    // and a row changed behind the data set's back.
+    void writeBackByKey_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("value");  // the name of column v
+        QTest::newRow("row id") << "CREATE TABLE K (k TEXT, n INTEGER, v TEXT)"
+                                << "v";
+        QTest::newRow("row id, a name holding %1") << "CREATE TABLE K (k TEXT, n INTEGER, v TEXT)"
+                                                   << "v%1";
+        QTest::newRow("without row id, text key")
+            << "CREATE TABLE K (k TEXT PRIMARY KEY, n INTEGER, v TEXT) WITHOUT ROWID"
+            << "v";
+        QTest::newRow("without row id, a name holding %1")
+            << "CREATE TABLE K (k TEXT PRIMARY KEY, n INTEGER, v TEXT) WITHOUT ROWID"
+            << "v%1";
+        QTest::newRow("without row id, integer key")
+            << "CREATE TABLE K (k TEXT, n INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID"
+            << "v";
+        QTest::newRow("without row id, two columns, descending, letter case ignored")
+            << "CREATE TABLE K (k TEXT COLLATE NOCASE, n INTEGER, v TEXT, PRIMARY KEY (n DESC, k)) WITHOUT ROWID"
+            << "v";
+    }
+    void writeBackByKey()
+    {
+        QFETCH(QString, create);
+        QFETCH(QString, value);
+        const QString v = QLatin1Char('"') + value + QLatin1Char('"');
+        rawExec(file_, {create.replace(QStringLiteral(" v TEXT"), QLatin1Char(' ') + v + QStringLiteral(" TEXT")),
+                        QStringLiteral("INSERT INTO K VALUES ('a', 1, 'x'), ('b', 2, 'y'), ('c', 3, 'z')")});
+        const QString stored = QStringLiteral("select k, n, typeof(n), %1 from K order by k collate binary").arg(v);
+        std::unique_ptr<TADOTable> t(table(QStringLiteral("K")));
+        t->Open();
+        QVERIFY(t->CanModify());
+
+        QVERIFY(t->Locate(QStringLiteral("k"), QStringLiteral("b")));
+        t->Edit();
+        t->FieldByName(value).SetAsString(QStringLiteral("changed"));
+        t->Post();
+        QCOMPARE(rawRows(file_, stored), (QStringList{"a|1|integer|x", "b|2|integer|changed", "c|3|integer|z"}));
+
+        t->Edit();
+        t->FieldByName(QStringLiteral("k")).SetAsString(QStringLiteral("B2"));
+        t->FieldByName(QStringLiteral("n")).SetAsString(QStringLiteral("20"));
+        t->Post();
+        QCOMPARE(t->FieldValues(QStringLiteral("n")), QVariant(qint64(20)));  // as stored
+        t->Edit();
+        t->FieldByName(value).SetAsString(QStringLiteral("again"));
+        t->Post();
+        QCOMPARE(rawRows(file_, stored), (QStringList{"B2|20|integer|again", "a|1|integer|x", "c|3|integer|z"}));
+
+        t->Append();
+        t->FieldByName(QStringLiteral("k")).SetAsString(QStringLiteral("d"));
+        t->FieldByName(QStringLiteral("n")).SetAsString(QStringLiteral("4"));
+        t->Post();
+        QCOMPARE(t->FieldValues(QStringLiteral("n")), QVariant(qint64(4)));
+        t->Edit();
+        t->FieldByName(value).SetAsString(QStringLiteral("new"));
+        t->Post();
+        QCOMPARE(t->RecordCount(), 4);
+
+        QVERIFY(t->Locate(QStringLiteral("k"), QStringLiteral("B2")));
+        t->Delete();
+        QCOMPARE(rawRows(file_, stored), (QStringList{"a|1|integer|x", "c|3|integer|z", "d|4|integer|new"}));
+
+        // Another program changed the row since it was read: nothing is overwritten.
+        rawExec(file_, {QStringLiteral("UPDATE K SET %1 = 'theirs' WHERE k = 'a'").arg(v)});
+        QVERIFY(t->Locate(QStringLiteral("k"), QStringLiteral("a")));
+        t->Edit();
+        t->FieldByName(value).SetAsString(QStringLiteral("mine"));
+        QCOMPARE(errorOf([&] { t->Post(); }), kRowMissing);
+        t->Cancel();
+        QCOMPARE(errorOf([&] { t->Delete(); }), kRowMissing);
+        QCOMPARE(rawRows(file_, stored), (QStringList{"a|1|integer|theirs", "c|3|integer|z", "d|4|integer|new"}));
+    }
+
     void twoConnectionsOnOneFile()
     {
         TADOConnection other(nullptr, QStringLiteral("other"));
@@ -1076,6 +1206,22 @@ private slots:
                                   << "-1e3"
                                   << "-1000.0|real"
                                   << "";
+        QTest::newRow("blanks around a real") << "r"
+                                              << " 2.5 "
+                                              << "2.5|real"
+                                              << "";
+        QTest::newRow("line break behind a real") << "r"
+                                                  << "10\n"
+                                                  << "" << notReal.arg("10\n");
+        QTest::newRow("line break behind a numeric") << "n"
+                                                     << "10\n"
+                                                     << "" << notReal.arg("10\n");
+        QTest::newRow("beyond the range of a real") << "r"
+                                                    << "1e999"
+                                                    << "" << notReal.arg("1e999");
+        QTest::newRow("beyond the range of a numeric") << "n"
+                                                       << "-1e999"
+                                                       << "" << notReal.arg("-1e999");
         QTest::newRow("letters for a real") << "r"
                                             << "abc"
                                             << "" << notReal.arg("abc");
