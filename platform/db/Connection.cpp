@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/CipherKey.h"
 #include "platform/db/DbEngine.h"
 
 #include "platform/core/Paths.h"
@@ -131,8 +132,7 @@ void TADOConnection::Open()
     if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK)
         throw closedWithError(db);
 #ifdef PLATFORM_SQLCIPHER
-    const QByteArray key = password().toUtf8();
-    if (!key.isEmpty() && sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+    if (KeyConnection(db, password().toUtf8()) != SQLITE_OK)
         throw closedWithError(db);
 #endif
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
