@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace dbengine;
 
@@ -88,6 +89,18 @@ PlatformError closedWithError(sqlite3 *db)
 
 }  // namespace
 
+QString ConnectionStringValue(const QString &value)
+{
+    const bool quoted = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')) ||
+                        value.contains(QLatin1Char('\'')) ||
+                        (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!quoted)
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
 TADOConnection::TADOConnection(QObject *owner, const QString &name) : QObject(owner), Name(name)
 {
     setObjectName(name);
@@ -105,8 +118,11 @@ QString TADOConnection::dataSource() const
                        : ConnectionString.trimmed();
     if (file.isEmpty())
         return file;
-    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Course folders come from a system whose file names ignore letter case.
+    const QString spelled = ResolvePath(QDir::cleanPath(QDir::current().absoluteFilePath(file)));
+    if (!file.contains(QLatin1Char('\\')) || QFileInfo::exists(spelled))
+        return spelled;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return ResolvePath(QDir::cleanPath(QDir::current().absoluteFilePath(file)));
 }
 
