@@ -1,10 +1,10 @@
 #pragma once
 
-// Keying an encrypted course database (SQLCipher). larkon's "Ado.mdb" is made in the file
-// format of SQLCipher 3.x: the 4.x libraries default to a format of their own that cannot read
-// such a file, so a connection on a 4.x library is set to the 3.x format after its key, before
-// anything is read. Everything that keys a course database goes through KeyConnection, so that
-// a file made by one of them is read by all of them on any library.
+// Keying an encrypted course database (SQLCipher). Encrypted course databases are kept in the
+// file format of SQLCipher 3.x: the 4.x libraries default to a format of their own that cannot
+// read such a file, so a connection on a 4.x library is set to the 3.x format after its key,
+// before anything is read. Everything that keys a course database goes through KeyConnection,
+// so that a file made by one of them is read by all of them on any library.
 
 #include <QByteArray>
 
