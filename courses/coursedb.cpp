@@ -1,18 +1,17 @@
 // dorval-coursedb: makes a new course database for morvik ("db.mdb") or larkon ("Ado.mdb")
 // from SQL scripts. Built on SQLCipher: without a key the file is a plain SQLite database.
 //
-// The database is made under a temporary name beside the output and moved into place only
-// when complete; an existing output file is never replaced. morvik's passwords may be written
-// in clear: each one is stored as the programs store it (a password hash). larkon's key comes
-// from the environment, a prompt or larkon's default, never from the command line.
+// The database is written under a temporary name beside the output and moved into place only
+// when complete; an existing output file is never replaced, and an interrupted run (SIGINT,
+// SIGTERM, SIGHUP) removes its temporary file. morvik's passwords may be written in clear:
+// morvik's database is made in memory, each password is stored as the programs store it (a
+// password hash), and only then is the file written, so no file ever holds a clear password.
+// larkon's key comes from the environment, a prompt or larkon's default, never from the
+// command line.
 
-#ifndef SQLITE_HAS_CODEC
-#define SQLITE_HAS_CODEC 1  // declares sqlite3_key
-#endif
-#include <sqlcipher/sqlite3.h>
+#include "courses/CourseDatabase.h"
 
 #include "platform/core/Error.h"
-#include "platform/core/Password.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,9 +19,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <stdexcept>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -40,16 +39,20 @@ const char kHelp[] =
     "       dorval-coursedb --help\n"
     "\n"
     "Makes a new course database OUT for morvik or larkon by running the SQL scripts in the\n"
-    "order given (UTF-8 text, statements separated by semicolons). OUT must not exist: an\n"
-    "existing file is refused, never replaced (remove it first to make it anew). If a script\n"
-    "fails, nothing is left at OUT.\n"
+    "order given (UTF-8 text, a byte-order mark allowed; statements separated by semicolons).\n"
+    "OUT must not exist: an existing file is refused, never replaced (remove it first to make\n"
+    "it anew). If a script fails, nothing is left at OUT and the message names the script and\n"
+    "the line of the statement. A database that the program will not fully work with (a table\n"
+    "it opens is missing, for one) is made with a warning.\n"
     "\n"
     "morvik   OUT is the course folder's db.mdb, a plain SQLite database. Write passwords in\n"
     "         clear in the column Пароль of the table Пользователи: every value there that\n"
-    "         is not already a password hash is stored as its hash, as morvik stores it.\n"
-    "         The scripts must make the table Пользователи.\n"
-    "larkon   OUT is the course folder's Ado.mdb, encrypted with a key taken from\n"
-    "           1. the environment variable LARKON_DB_PASSWORD, if it is set;\n"
+    "         is not already a password hash is stored as its hash, as morvik stores it; no\n"
+    "         file holds them in clear. The scripts must make the table Пользователи.\n"
+    "larkon   OUT is the course folder's Ado.mdb, encrypted (SQLCipher 3 format) with a key\n"
+    "         taken from\n"
+    "           1. the environment variable LARKON_DB_PASSWORD, if it is set (set but empty:\n"
+    "              the file is not encrypted);\n"
     "           2. otherwise, when standard input is a terminal, a key typed at a prompt\n"
     "              (not shown; typed twice; an empty answer takes larkon's default key);\n"
     "           3. otherwise larkon's default key.\n"
@@ -65,22 +68,50 @@ const char kHelp[] =
     "Exit status: 0 the database was made; 1 an error (the message says which);\n"
     "2 wrong usage.\n";
 
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// ---- what a signal undoes -----------------------------------------------------------------
+//
+// SIGINT, SIGTERM and SIGHUP end the command as they would without a handler, but first give
+// the terminal its echo back (when the key prompt turned it off) and remove the unfinished
+// database file. The handler only reads what was set up before it was armed.
 
-[[noreturn]] void fail(const QString &message)
+termios savedTerminal{};
+volatile sig_atomic_t terminalQuiet = 0;
+
+// The temporary file and the files the engine may keep beside it.
+std::string partFiles[4];
+volatile sig_atomic_t partExists = 0;
+
+extern "C" void onEndingSignal(int sig)
 {
-    throw Failure(message.toStdString());
+    if (terminalQuiet)
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    if (partExists) {
+        for (const std::string &file : partFiles)
+            ::unlink(file.c_str());
+    }
+    // The handler was reset to the default action on entry: the signal ends the process as
+    // soon as the handler returns.
+    ::raise(sig);
 }
 
-QByteArray readFile(const QString &path)
+void handleEndingSignals()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    return f.readAll();
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, sig);
+    action.sa_flags = SA_RESETHAND;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal that the command was started to ignore (nohup) stays ignored.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        sigaction(sig, &action, nullptr);
+    }
 }
+
+// ---- the key ------------------------------------------------------------------------------
 
 // One line from the terminal on standard input, not echoed.
 QByteArray readHidden(const char *prompt)
@@ -90,6 +121,8 @@ QByteArray readHidden(const char *prompt)
     termios old{};
     const bool tty = tcgetattr(STDIN_FILENO, &old) == 0;
     if (tty) {
+        savedTerminal = old;
+        terminalQuiet = 1;
         termios quiet = old;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -99,8 +132,10 @@ QByteArray readHidden(const char *prompt)
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n')
         line.push_back(char(c));
-    if (tty)
+    if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        terminalQuiet = 0;
+    }
     if (c == EOF && line.empty())
         fail(QStringLiteral("no key was typed"));
     return QByteArray::fromStdString(line);
@@ -122,86 +157,7 @@ QByteArray larkonKey(bool mayPrompt)
     return QByteArray(kLarkonDefaultKey);
 }
 
-class Database {
-public:
-    Database(const QString &path, const QByteArray &key)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("cannot open %1: %2").arg(path, error()));
-        if (!key.isEmpty() && sqlite3_key(db_, key.constData(), int(key.size())) != SQLITE_OK)
-            fail(QStringLiteral("cannot set the key: %1").arg(error()));
-        // A file being made is thrown away on any failure: no journal or sync is needed
-        // until it is complete.
-        exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;");
-    }
-    ~Database() { sqlite3_close(db_); }
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
-
-    void exec(const QByteArray &sql)
-    {
-        char *err = nullptr;
-        if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
-            sqlite3_free(err);
-            fail(message);
-        }
-    }
-
-    bool hasTable(const QString &name)
-    {
-        sqlite3_stmt *st = prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
-        const QByteArray utf8 = name.toUtf8();
-        sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-        return found;
-    }
-
-    // Stores every password of Пользователи that is not yet a hash as its hash.
-    int hashPasswords()
-    {
-        QList<QPair<sqlite3_int64, QString>> clear;
-        sqlite3_stmt *st = prepare("SELECT rowid, Пароль FROM Пользователи WHERE Пароль IS NOT NULL");
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
-            const QString value = QString::fromUtf8(text, sqlite3_column_bytes(st, 1));
-            if (!IsPasswordHash(value))
-                clear.append({sqlite3_column_int64(st, 0), value});
-        }
-        const int rc = sqlite3_finalize(st);
-        if (rc != SQLITE_OK)
-            fail(error());
-        exec("BEGIN");
-        st = prepare("UPDATE Пользователи SET Пароль=? WHERE rowid=?");
-        for (const auto &[rowid, password] : clear) {
-            const QByteArray hash = HashPassword(password).toUtf8();
-            sqlite3_bind_text(st, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 2, rowid);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                const QString message = error();
-                sqlite3_finalize(st);
-                fail(message);
-            }
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        exec("COMMIT");
-        return int(clear.size());
-    }
-
-private:
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-            fail(error());
-        return st;
-    }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
-
-    sqlite3 *db_ = nullptr;
-};
+// ---- the output file ----------------------------------------------------------------------
 
 // The temporary file beside the output: removed unless it was moved into place.
 class PartFile {
@@ -211,13 +167,24 @@ public:
         QFile f(path_);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             fail(QStringLiteral("cannot create %1: %2").arg(path_, f.errorString()));
-        created_ = true;
+        const std::string file = QFile::encodeName(path_).toStdString();
+        partFiles[0] = file;
+        partFiles[1] = file + "-journal";
+        partFiles[2] = file + "-wal";
+        partFiles[3] = file + "-shm";
+        partExists = 1;
     }
     ~PartFile()
     {
-        if (created_)
-            QFile::remove(path_);
+        if (!partExists)
+            return;
+        partExists = 0;
+        for (const std::string &file : partFiles)
+            ::unlink(file.c_str());
     }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
     const QString &path() const { return path_; }
 
     void moveTo(const QString &out)
@@ -231,57 +198,106 @@ public:
         QFile part(path_);
         if (!part.rename(out))
             fail(QStringLiteral("cannot create %1: %2").arg(out, part.errorString()));
-        created_ = false;
+        partExists = 0;
     }
 
 private:
     QString path_;
-    bool created_ = false;
 };
 
-int make(const QString &program, const QString &out, const QStringList &scripts, bool mayPrompt)
+// ---- making a database --------------------------------------------------------------------
+
+void warn(const QString &text)
+{
+    std::fprintf(stderr, "%s: warning: %s\n", kName, qPrintable(text));
+}
+
+// What keeps morvik from working fully with a database that it can open.
+QStringList morvikWarnings(CourseDatabase &db)
+{
+    QStringList warnings;
+    QStringList missing;
+    for (const char *table : {"БДТест", "Тесты", "Лекции", "Лабы", "Видео"}) {
+        if (!db.hasTable(QString::fromUtf8(table)))
+            missing << QString::fromUtf8(table);
+    }
+    if (!missing.isEmpty())
+        warnings << QStringLiteral(
+                        "the scripts make no table %1, which morvik opens at start: morvik will not "
+                        "start (see dorval-coursedb --schema morvik)")
+                        .arg(missing.join(QLatin1String(", ")));
+    if (!db.hasRow("SELECT 1 FROM Пользователи WHERE Логин = 'Vardo' COLLATE BINARY"))
+        warnings << QStringLiteral(
+            "Пользователи holds no account Vardo: no one can maintain the course from morvik (its accounts, "
+            "materials and tests)");
+    return warnings;
+}
+
+QStringList larkonWarnings(CourseDatabase &db)
+{
+    if (db.hasTable(QStringLiteral("Oc")))
+        return {};
+    return {
+        QStringLiteral("the scripts make no table Oc: larkon cannot grade a test that is handed in "
+                       "(see dorval-coursedb --schema larkon)")};
+}
+
+int make(const QString &program, const QString &out, const QStringList &scriptFiles, bool mayPrompt)
 {
     if (QFileInfo::exists(out) || QFileInfo(out).isSymLink())
         fail(QStringLiteral("%1 exists; remove it first to make the database anew").arg(out));
-    QByteArray sql;
-    for (const QString &script : scripts)
-        sql += readFile(script) + '\n';
+    QList<CourseScript> scripts;
+    for (const QString &file : scriptFiles)
+        scripts << ReadCourseScript(file);
 
-    const bool larkon = program == QLatin1String("larkon");
-    const QByteArray key = larkon ? larkonKey(mayPrompt) : QByteArray();
-
-    PartFile part(out);
-    int hashed = 0;
-    {
-        Database db(part.path(), key);
-        db.exec(sql);
-        if (!larkon) {
-            if (!db.hasTable(QStringLiteral("Пользователи")))
-                fail(
-                    QStringLiteral("the scripts make no table Пользователи, which morvik needs "
-                                   "(see dorval-coursedb --schema morvik)"));
-            hashed = db.hashPasswords();
+    const QByteArray outName = QFile::encodeName(out);
+    QStringList warnings;
+    if (program == QLatin1String("morvik")) {
+        CourseDatabase db = CourseDatabase::inMemory();
+        for (const CourseScript &script : scripts)
+            db.run(script);
+        if (!db.hasTable(QStringLiteral("Пользователи")))
+            fail(
+                QStringLiteral("the scripts make no table Пользователи, which morvik needs "
+                               "(see dorval-coursedb --schema morvik)"));
+        warnings = morvikWarnings(db);
+        const int hashed = db.hashPasswords();
+        PartFile part(out);
+        db.saveTo(part.path());
+        part.moveTo(out);
+        std::printf("%s: made %s for morvik, %d password(s) stored as hashes\n", kName, outName.constData(), hashed);
+    } else {
+        const QByteArray key = larkonKey(mayPrompt);
+        PartFile part(out);
+        {
+            CourseDatabase db(part.path(), key);
+            for (const CourseScript &script : scripts)
+                db.run(script);
+            warnings = larkonWarnings(db);
         }
+        part.moveTo(out);
+        std::printf("%s: made %s for larkon, %s\n", kName, outName.constData(),
+                    key.isEmpty() ? "not encrypted: the key is empty" : "encrypted");
     }
-    part.moveTo(out);
-    if (larkon)
-        std::printf("%s: made %s for larkon, encrypted\n", kName, QFile::encodeName(out).constData());
-    else
-        std::printf("%s: made %s for morvik, %d password(s) stored as hashes\n", kName,
-                    QFile::encodeName(out).constData(), hashed);
+    std::fflush(stdout);
+    for (const QString &warning : warnings)
+        warn(warning);
     return 0;
 }
 
 int printSchema(const QString &program)
 {
-    const QByteArray schema = readFile(QStringLiteral(":/schema/%1-schema.sql").arg(program));
+    QFile f(QStringLiteral(":/schema/%1-schema.sql").arg(program));
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read the %1 layout: %2").arg(program, f.errorString()));
+    const QByteArray schema = f.readAll();
     std::fwrite(schema.constData(), 1, size_t(schema.size()), stdout);
     return 0;
 }
 
-int usage(const char *message)
+int usage(const QString &message)
 {
-    std::fprintf(stderr, "%s: %s\nTry 'dorval-coursedb --help'.\n", kName, message);
+    std::fprintf(stderr, "%s: %s\nTry 'dorval-coursedb --help'.\n", kName, qPrintable(message));
     return 2;
 }
 
@@ -290,10 +306,18 @@ bool isProgram(const QString &name)
     return name == QLatin1String("morvik") || name == QLatin1String("larkon");
 }
 
+// An option as it may be named in a message: without a value given with it ("--key=..."
+// or "-k...").
+QString optionName(const QString &arg)
+{
+    return arg.startsWith(QLatin1String("--")) ? arg.section(QLatin1Char('='), 0, 0) : arg.left(2);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    handleEndingSignals();
     QStringList args;
     bool mayPrompt = true;
     for (int i = 1; i < argc; ++i) {
@@ -310,20 +334,20 @@ int main(int argc, char **argv)
     try {
         if (!args.isEmpty() && args.first() == QLatin1String("--schema")) {
             if (args.size() != 2 || !isProgram(args.at(1)))
-                return usage("--schema takes morvik or larkon");
+                return usage(QStringLiteral("--schema takes morvik or larkon"));
             return printSchema(args.at(1));
         }
         for (const QString &arg : args)
             if (arg.startsWith(QLatin1Char('-')))
-                return usage(qPrintable(QStringLiteral("unknown option %1").arg(arg)));
+                return usage(QStringLiteral("unknown option %1").arg(optionName(arg)));
         if (args.isEmpty())
-            return usage("no program given");
+            return usage(QStringLiteral("no program given"));
         if (!isProgram(args.first()))
-            return usage("the first argument is morvik or larkon");
+            return usage(QStringLiteral("the first argument is morvik or larkon"));
         if (args.size() < 3)
-            return usage("give the output file and at least one SQL script");
+            return usage(QStringLiteral("give the output file and at least one SQL script"));
         return make(args.first(), args.at(1), args.mid(2), mayPrompt);
-    } catch (const Failure &e) {
+    } catch (const CourseDbFailure &e) {
         std::fprintf(stderr, "%s: %s\n", kName, e.what());
     } catch (const PlatformError &e) {
         std::fprintf(stderr, "%s: %s\n", kName, qPrintable(e.message()));

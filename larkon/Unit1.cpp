@@ -219,10 +219,11 @@ void TForm1::FormCreate()
     ADOConnection1->LoginPrompt = false;
     ADOConnection1->Mode = TConnectMode::cmShareDenyNone;
     ADOConnection1->Provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    // The folder's path and the key reach the engine exactly as they are, whatever they hold.
     ADOConnection1->ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                                       ResolvePath(CurrentPath(QStringLiteral("Ado.mdb"))) +
+                                       ConnectionStringValue(ResolvePath(CurrentPath(QStringLiteral("Ado.mdb")))) +
                                        QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") +
-                                       LarkonDbPassword();
+                                       ConnectionStringValue(LarkonDbPassword());
     // The program only reads the course database.
     ADOConnection1->ReadOnly = true;
     ADOConnection1->Open();

@@ -1,10 +1,12 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/CipherKey.h"
 #include "platform/db/DbEngine.h"
 
 #include "platform/core/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace dbengine;
 
@@ -88,6 +90,18 @@ PlatformError closedWithError(sqlite3 *db)
 
 }  // namespace
 
+QString ConnectionStringValue(const QString &value)
+{
+    const bool quoted = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')) ||
+                        value.contains(QLatin1Char('\'')) ||
+                        (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!quoted)
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
 TADOConnection::TADOConnection(QObject *owner, const QString &name) : QObject(owner), Name(name)
 {
     setObjectName(name);
@@ -105,8 +119,11 @@ QString TADOConnection::dataSource() const
                        : ConnectionString.trimmed();
     if (file.isEmpty())
         return file;
-    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // Course folders come from a system whose file names ignore letter case.
+    const QString spelled = ResolvePath(QDir::cleanPath(QDir::current().absoluteFilePath(file)));
+    if (!file.contains(QLatin1Char('\\')) || QFileInfo::exists(spelled))
+        return spelled;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return ResolvePath(QDir::cleanPath(QDir::current().absoluteFilePath(file)));
 }
 
@@ -132,8 +149,7 @@ void TADOConnection::Open()
     if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK)
         throw closedWithError(db);
 #ifdef PLATFORM_SQLCIPHER
-    const QByteArray key = password().toUtf8();
-    if (!key.isEmpty() && sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+    if (KeyConnection(db, password().toUtf8()) != SQLITE_OK)
         throw closedWithError(db);
 #endif
     sqlite3_busy_timeout(db, kBusyTimeoutMs);

@@ -11,6 +11,11 @@
 
 struct sqlite3;
 
+// `value` as it is to stand after "key=" in a connection string: as it is, or, when it holds a
+// ";", a quote, or a blank at its start or end, in double quotes with every double quote
+// doubled, so that the connection reads it back exactly.
+QString ConnectionStringValue(const QString &value);
+
 enum class TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyNone };
 
 // One connection to a database file that must exist; the file is never created.
@@ -28,7 +33,9 @@ public:
     QString Provider;
     bool LoginPrompt = false;
     // "Provider=...;Data Source=<file>;...;Jet OLEDB:Database Password=<key>": the data
-    // source names the file, the database password is the SQLCipher key.
+    // source names the file, the database password is the SQLCipher key. A value may stand in
+    // double or single quotes (the quote doubled inside), which keep it exactly as written
+    // (ConnectionStringValue quotes a value that needs it).
     QString ConnectionString;
     // Open the file read-only (larkon's course database is only read).
     bool ReadOnly = false;
@@ -48,7 +55,8 @@ public:
     sqlite3 *handle() const { return db_; }
     // The file named by the connection string ("Data Source="), or the whole string when it
     // holds no "key=value" pair (a plain file name). A relative name resolves against the
-    // current directory; backslashes count as folder separators.
+    // current directory; backslashes count as folder separators unless the file exists with
+    // them as part of a name (a backslash is legal in a folder's name here).
     QString dataSource() const;
     QString password() const;  // the key named by the connection string
     // Whether rows may be written through this connection (not opened read-only).

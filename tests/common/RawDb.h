@@ -7,6 +7,8 @@
 // every other gets plain SQLite.
 
 #ifdef SQLITE_HAS_CODEC
+#include "platform/db/CipherKey.h"
+
 #include <sqlcipher/sqlite3.h>
 #else
 #include <sqlite3.h>
@@ -27,8 +29,9 @@ public:
     };
 
     // Opens `file` (a file that cannot be opened ends the test executable). With a key the
-    // connection is keyed once: the costly derivation of the key happens once per RawDb, not
-    // once per statement, so keep one RawDb for a run of statements.
+    // connection is keyed once, as the programs key theirs (KeyConnection): the costly
+    // derivation of the key happens once per RawDb, not once per statement, so keep one RawDb
+    // for a run of statements.
 #ifdef SQLITE_HAS_CODEC
     explicit RawDb(const QString &file, Mode mode = ReadWrite, const QString &key = QString())
 #else
@@ -38,11 +41,8 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, int(mode), nullptr) != SQLITE_OK)
             qFatal("cannot open %s: %s", qPrintable(file), sqlite3_errmsg(db_));
 #ifdef SQLITE_HAS_CODEC
-        if (!key.isEmpty()) {
-            const QByteArray k = key.toUtf8();
-            if (sqlite3_key(db_, k.constData(), int(k.size())) != SQLITE_OK)
-                qFatal("cannot key %s: %s", qPrintable(file), sqlite3_errmsg(db_));
-        }
+        if (KeyConnection(db_, key.toUtf8()) != SQLITE_OK)
+            qFatal("cannot key %s: %s", qPrintable(file), sqlite3_errmsg(db_));
 #endif
     }
     ~RawDb()

@@ -33,15 +33,19 @@ public:
     static QStringList testNames() { return {"Тест 1", "Тест 2"}; }
 
     // With `complete`, every file of the course is made; otherwise the test adds what it needs.
-    explicit LarkonCourse(bool complete = true)
+    // The course folder is the temporary folder itself, or the folder of that name inside it.
+    explicit LarkonCourse(bool complete = true, const QString &folder = QString())
+        : folder_(folder.isEmpty() ? dir.path() : dir.file(folder))
     {
         qunsetenv("LARKON_DB_PASSWORD");
+        if (!folder.isEmpty() && !(QDir(dir.path()).mkdir(folder) && QDir::setCurrent(folder_)))
+            qFatal("cannot make the course folder %s", qPrintable(folder));
         if (!complete)
             return;
         writePicture();
         SaveStringList(path("it.dat"), treeLines());
         SaveStringList(path("comit.bin"), testNames());
-        QDir(dir.path()).mkpath(QStringLiteral("Info"));
+        QDir(folder_).mkpath(QStringLiteral("Info"));
         put(QStringLiteral("Info/КІРІСПЕ.html"), "<html><body>start</body></html>");
         makeDatabase(defaultKey());
     }
@@ -54,7 +58,8 @@ public:
     LarkonCourse(const LarkonCourse &) = delete;
     LarkonCourse &operator=(const LarkonCourse &) = delete;
 
-    QString path(const QString &name) const { return dir.file(name); }
+    QString folder() const { return folder_; }
+    QString path(const QString &name) const { return folder_ + QLatin1Char('/') + name; }
 
     void put(const QString &name, const QByteArray &bytes) const
     {
@@ -131,6 +136,8 @@ public:
     ScriptedDialogs dialogs;
 
 private:
+    QString folder_;
+
     // The fixture's connection to "Ado.mdb", keyed with `key`: deriving the key from the
     // password is the costly step, so it is done once per connection, not per statement.
     RawDb &connection(const QString &key, RawDb::Mode mode)

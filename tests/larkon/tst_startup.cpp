@@ -12,6 +12,7 @@
 #include "platform/widgets/WebBrowser.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QTreeWidget>
 
 namespace {
@@ -217,6 +218,68 @@ private slots:
         QCOMPARE(Form1->ADOConnection1->Connected(), connected);
         QCOMPARE(course.dialogs.texts(Dialogs::Kind::Error),
                  connected ? QStringList() : QStringList{QStringLiteral("file is encrypted or is not a database")});
+    }
+
+    // A course folder's name and the key may hold anything a file name or a key may: the
+    // course-database command makes the file, and larkon opens it with the same key.
+    void awkwardFoldersAndKeys_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain") << "курс"
+                               << "ключ";
+        QTest::newRow("folder with a semicolon") << "курс;2024"
+                                                 << "ключ";
+        QTest::newRow("folder with a backslash") << "курс\\2024"
+                                                 << "ключ";
+        QTest::newRow("folder with quotes and an equals sign") << "it's \"a=b\""
+                                                               << "ключ";
+        QTest::newRow("key with a semicolon") << "курс"
+                                              << "a;b=c";
+        QTest::newRow("key with a double quote") << "курс"
+                                                 << "ab\"c";
+        QTest::newRow("key in double quotes") << "курс"
+                                              << "\"ключ\"";
+        QTest::newRow("key starting with a single quote") << "курс"
+                                                          << "'ключ";
+        QTest::newRow("key with outer blanks") << "курс"
+                                               << "  ключ ";
+        QTest::newRow("both at once") << "a;b \\ \"c\""
+                                      << " ;'\" ";
+    }
+    void awkwardFoldersAndKeys()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, key);
+        LarkonCourse course(true, folder);
+        QVERIFY(QFile::remove(course.path("Ado.mdb")));
+        const QByteArray sql =
+            "CREATE TABLE \"Тест 1\" (Vopros TEXT, Otv1 TEXT, Otv2 TEXT, Otv3 TEXT, Otv4 TEXT, Otv5 TEXT, prav TEXT);"
+            "INSERT INTO \"Тест 1\" VALUES ('Q', 'a1', 'a2', 'a3', 'a4', 'a5', 'A');"
+            "CREATE TABLE Oc (udo INTEGER, hor INTEGER, otl INTEGER);";
+        QFile script(course.dir.file("course.sql"));
+        QVERIFY(script.open(QIODevice::WriteOnly) && script.write(sql) == sql.size());
+        script.close();
+
+        QProcess command;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LARKON_DB_PASSWORD"), key);
+        command.setProcessEnvironment(env);
+        command.setStandardInputFile(QProcess::nullDevice());
+        command.start(QStringLiteral(DORVAL_COURSEDB), {"larkon", "Ado.mdb", script.fileName()});
+        QVERIFY(command.waitForFinished(60000));
+        QVERIFY2(command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0,
+                 command.readAllStandardError().constData());
+
+        qputenv("LARKON_DB_PASSWORD", key.toUtf8());
+        course.createForms();
+        QCOMPARE(course.dialogs.texts(Dialogs::Kind::Error), QStringList());
+        TADOConnection *c = Form1->ADOConnection1;
+        QVERIFY(c->Connected());
+        QVERIFY(CurrentDir().endsWith(QLatin1Char('/') + folder));
+        QCOMPARE(c->dataSource(), CurrentDir() + QStringLiteral("/Ado.mdb"));
+        QCOMPARE(c->password(), key);
+        QCOMPARE(comboItems(child<QComboBox>(Form1, "ComboBox1")), LarkonCourse::testNames());
     }
 
     void foldersAndNamesInOtherCase()

@@ -1,6 +1,7 @@
 // The data set layer built against SQLCipher: an encrypted course database opened with its
 // key, read-only, as larkon opens "Ado.mdb".
 #include "tests/common/ErrorOf.h"
+#include "platform/db/CipherKey.h"
 #include "platform/db/Db.h"
 #include "tests/common/TempDir.h"
 
@@ -102,6 +103,52 @@ private slots:
         c.ReadOnly = true;
         QCOMPARE(errorOf([&] { c.Open(); }), QStringLiteral("unable to open database file"));
         QVERIFY(!QFile::exists(QStringLiteral("Ado.mdb")));
+    }
+
+    // A SQLCipher 4 library reads and writes its own format by default, in which a course made
+    // on a 3.x library does not open: from version 4 on, connections are set to the 3.x format.
+    void formatDecision_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("compatibility");
+        QTest::newRow("3.4.1 (Debian 12)") << QByteArray("3.4.1") << false;
+        QTest::newRow("last 3.x") << QByteArray("3.4.2") << false;
+        QTest::newRow("4.0.0") << QByteArray("4.0.0") << true;
+        QTest::newRow("4.x community edition") << QByteArray("4.6.1 community") << true;
+        QTest::newRow("two-digit major") << QByteArray("10.0.0") << true;
+        QTest::newRow("blanks around") << QByteArray(" 4.5.0\n") << true;
+        QTest::newRow("none (plain SQLite)") << QByteArray() << false;
+        QTest::newRow("no number") << QByteArray("community") << false;
+    }
+    void formatDecision()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, compatibility);
+        QCOMPARE(CipherNeedsCompatibility(version), compatibility);
+    }
+
+    // Whatever the library, larkon's connection uses the 3.x format: 1024-byte pages and 64000
+    // rounds of key derivation (4.x defaults to 4096 and 256000).
+    void keyedConnectionUsesThe3xFormat()
+    {
+        TADOConnection c(nullptr, QStringLiteral("ADOConnection1"));
+        c.ConnectionString = connectionString(kKey);
+        c.ReadOnly = true;
+        c.Open();
+        const QByteArray version = CipherVersion(c.handle());
+        qInfo("SQLCipher %s: the 3.x format %s", version.constData(),
+              CipherNeedsCompatibility(version) ? "is set (PRAGMA cipher_compatibility = 3)" : "is the library's own");
+        QVERIFY(!version.isEmpty());
+        const auto value = [&](const char *sql) {
+            sqlite3_stmt *st = nullptr;
+            QByteArray text;
+            if (sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+            return text;
+        };
+        QCOMPARE(value("PRAGMA cipher_page_size"), QByteArray("1024"));
+        QCOMPARE(value("PRAGMA kdf_iter"), QByteArray("64000"));
     }
 
     void readOnlyConnectionRefusesWrites()

@@ -1,16 +1,21 @@
 // The course-database command making larkon's "Ado.mdb": where its key comes from (the
-// environment, a prompt on a terminal, larkon's default), and the result opened read-only
-// by the SQLCipher build of the data layer, as larkon opens it.
+// environment, a prompt on a terminal, larkon's default; an empty key), the prompt's terminal
+// after an interruption, and the result opened read-only by the SQLCipher build of the data
+// layer, as larkon opens it.
 #include "platform/db/Db.h"
 #include "tests/common/ErrorOf.h"
 #include "tests/common/TempDir.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +56,7 @@ QString readWithKey(const QString &key, QString *row = nullptr)
 struct Run {
     int status = -1;
     QString err;
+    QString out;
 };
 
 // Runs the command on kCourse into "Ado.mdb" of the current directory. `variable` is the
@@ -97,7 +103,7 @@ Run makeAdo(const QString &variable, const QStringList &typed = {}, bool termina
         ::close(master);
     if (!finished || p.exitStatus() != QProcess::NormalExit)
         return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()), QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 }  // namespace
@@ -141,6 +147,72 @@ private slots:
         // Encrypted: neither another key nor no key opens it.
         QVERIFY(!readWithKey(key + QLatin1Char('x')).isEmpty());
         QVERIFY(!readWithKey(QString()).isEmpty());
+    }
+
+    // The variable set but empty makes a file without encryption, and says so; larkon opens it
+    // with the same setting.
+    void emptyKeyMakesAPlainFile()
+    {
+        TempCourseDir dir;
+        const Run run = makeAdo(QStringLiteral(""));
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.out,
+                 QStringLiteral("dorval-coursedb: made Ado.mdb for larkon, not encrypted: the key is empty\n"));
+        QFile file(QStringLiteral("Ado.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(16), QByteArray("SQLite format 3", 16));
+        QString row;
+        QCOMPARE(readWithKey(QString(), &row), QString());
+        QCOMPARE(row, QStringLiteral("Жазба|B|4"));
+    }
+
+    // Ctrl-C at the key prompt gives the terminal its echo back and makes nothing.
+    void interruptedPromptGivesTheEchoBack()
+    {
+        TempCourseDir dir;
+        QFile sql(QStringLiteral("course.sql"));
+        QVERIFY(sql.open(QIODevice::WriteOnly) && sql.write(kCourse) == kCourse.size());
+        sql.close();
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const QByteArray name = ptsname(master);
+        const int terminal = ::open(name.constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0);
+        termios settings{};
+        QVERIFY(tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LARKON_DB_PASSWORD"));
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([name] {
+            ::signal(SIGINT, SIG_DFL);
+            const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDIN_FILENO);
+        });
+        p.start(QStringLiteral(DORVAL_COURSEDB),
+                {QStringLiteral("larkon"), QStringLiteral("Ado.mdb"), QStringLiteral("course.sql")});
+        QVERIFY(p.waitForStarted());
+        // The prompt is up once the terminal no longer echoes.
+        QDeadlineTimer deadline(60000);
+        while (tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) && !deadline.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(!(settings.c_lflag & ECHO));
+        QVERIFY(::kill(pid_t(p.processId()), SIGINT) == 0);
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QVERIFY(ended);
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(p.exitCode(), int(SIGINT));
+        QVERIFY(tcgetattr(terminal, &settings) == 0);
+        QVERIFY2(settings.c_lflag & ECHO, "the terminal echoes again");
+        ::close(terminal);
+        ::close(master);
+        QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{"course.sql"});
     }
 
     void differentTypedKeysMakeNothing()
