@@ -2,6 +2,7 @@
 
 #include "platform/core/Password.h"
 #include "platform/db/CipherKey.h"
+#include "platform/db/TableKey.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -173,36 +174,72 @@ int CourseDatabase::hashPasswords()
 {
     // Whatever a script set: a replaced clear password leaves no trace in the freed space.
     exec("PRAGMA secure_delete = ON");
-    QList<QPair<sqlite3_int64, QString>> clear;
-    {
-        Statement st;
-        if (sqlite3_prepare_v2(db_, "SELECT rowid, Пароль FROM Пользователи WHERE Пароль IS NOT NULL", -1, &st.p,
-                               nullptr) != SQLITE_OK)
-            fail(error());
-        int rc;
-        while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.p, 1));
-            const QString value = QString::fromUtf8(text, sqlite3_column_bytes(st.p, 1));
-            if (!IsPasswordHash(value))
-                clear.append({sqlite3_column_int64(st.p, 0), value});
+    // Rows are found again by the table's own key: its row id, or the primary key of a table
+    // made without row id.
+    const TTableKey key = dbengine::tableKey(db_, QString(), QStringLiteral("Пользователи"));
+    if (key.kind == TTableKey::None)
+        fail(QStringLiteral("the table Пользователи has no key to tell its rows apart"));
+    const QStringList columns = key.sqlColumns();
+    QStringList match;
+    for (const QString &c : columns)
+        match << c + QStringLiteral(" IS ?");
+    const QByteArray select = QStringLiteral("SELECT Пароль, %1 FROM Пользователи WHERE Пароль IS NOT NULL")
+                                  .arg(columns.join(u", "))
+                                  .toUtf8();
+    const QByteArray update =
+        QStringLiteral("UPDATE Пользователи SET Пароль = ? WHERE %1").arg(match.join(u" AND ")).toUtf8();
+
+    struct ClearRow {
+        QString password;
+        QList<sqlite3_value *> key;  // owned copies
+    };
+    QList<ClearRow> clear;
+    const auto release = [&clear] {
+        for (ClearRow &row : clear)
+            for (sqlite3_value *v : row.key)
+                sqlite3_value_free(v);
+        clear.clear();
+    };
+    try {
+        {
+            Statement st;
+            if (sqlite3_prepare_v2(db_, select.constData(), int(select.size()), &st.p, nullptr) != SQLITE_OK)
+                fail(error());
+            int rc;
+            while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.p, 0));
+                const QString value = QString::fromUtf8(text, sqlite3_column_bytes(st.p, 0));
+                if (IsPasswordHash(value))
+                    continue;
+                ClearRow row{value, {}};
+                for (int i = 0; i < columns.size(); ++i)
+                    row.key << sqlite3_value_dup(sqlite3_column_value(st.p, i + 1));
+                clear.append(row);
+            }
+            if (rc != SQLITE_DONE)
+                fail(error());
         }
-        if (rc != SQLITE_DONE)
+        exec("BEGIN");
+        Statement st;
+        if (sqlite3_prepare_v2(db_, update.constData(), int(update.size()), &st.p, nullptr) != SQLITE_OK)
             fail(error());
+        for (const ClearRow &row : clear) {
+            const QByteArray hash = HashPassword(row.password).toUtf8();
+            sqlite3_bind_text(st.p, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+            for (int i = 0; i < row.key.size(); ++i)
+                sqlite3_bind_value(st.p, i + 2, row.key[i]);
+            if (sqlite3_step(st.p) != SQLITE_DONE)
+                fail(error());
+            sqlite3_reset(st.p);
+        }
+        exec("COMMIT");
+    } catch (...) {
+        release();
+        throw;
     }
-    exec("BEGIN");
-    Statement st;
-    if (sqlite3_prepare_v2(db_, "UPDATE Пользователи SET Пароль = ? WHERE rowid = ?", -1, &st.p, nullptr) != SQLITE_OK)
-        fail(error());
-    for (const auto &[rowid, password] : clear) {
-        const QByteArray hash = HashPassword(password).toUtf8();
-        sqlite3_bind_text(st.p, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st.p, 2, rowid);
-        if (sqlite3_step(st.p) != SQLITE_DONE)
-            fail(error());
-        sqlite3_reset(st.p);
-    }
-    exec("COMMIT");
-    return int(clear.size());
+    const int count = int(clear.size());
+    release();
+    return count;
 }
 
 void CourseDatabase::saveTo(const QString &path)

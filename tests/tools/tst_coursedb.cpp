@@ -187,6 +187,51 @@ private slots:
         QCOMPARE(morvikRows(QStringLiteral("select Логин from Пользователи")), QStringList({"Vardo", "ivanov"}));
     }
 
+    // The accounts table in the shapes a teacher's script may give it: every clear password is
+    // hashed in its own row, whatever tells the rows apart.
+    void passwordsHashedInEveryTableShape_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("row id") << "CREATE TABLE Пользователи (Логин TEXT, Пароль TEXT, Группа TEXT);";
+        QTest::newRow("a column named rowid")
+            << "CREATE TABLE Пользователи (rowid TEXT, Логин TEXT, Пароль TEXT, Группа TEXT);";
+        QTest::newRow("without row id, keyed on the login")
+            << "CREATE TABLE Пользователи (Логин TEXT PRIMARY KEY, Пароль TEXT, Группа TEXT) WITHOUT ROWID;";
+        QTest::newRow("without row id, keyed on the password")
+            << "CREATE TABLE Пользователи (Логин TEXT, Пароль TEXT PRIMARY KEY, Группа TEXT) WITHOUT ROWID;";
+        QTest::newRow("without row id, two columns, one descending")
+            << "CREATE TABLE Пользователи (Логин TEXT, Пароль TEXT, Группа TEXT,"
+               " PRIMARY KEY (Группа DESC, Логин COLLATE NOCASE)) WITHOUT ROWID;";
+    }
+    void passwordsHashedInEveryTableShape()
+    {
+        QFETCH(QString, table);
+        TempCourseDir dir;
+        const bool rowidColumn = table.contains(QLatin1String("(rowid"));
+        writeFile(dir.file(QStringLiteral("course.sql")),
+                  (table + (rowidColumn ? QStringLiteral("INSERT INTO Пользователи VALUES ('r1', 'Vardo', 'один', 'А'),"
+                                                         " ('r2', 'ivanov', 'два', 'Б');")
+                                        : QStringLiteral("INSERT INTO Пользователи VALUES ('Vardo', 'один', 'А'),"
+                                                         " ('ivanov', 'два', 'Б');")))
+                      .toUtf8());
+        const Run made = coursedb(
+            {QStringLiteral("morvik"), dir.file(QStringLiteral("db.mdb")), dir.file(QStringLiteral("course.sql"))});
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+        QVERIFY2(made.out.contains(QLatin1String("2 password(s)")), qPrintable(made.out));
+        QStringList rows = morvikRows(QStringLiteral("select Логин, Пароль from Пользователи"));
+        rows.sort();
+        QCOMPARE(rows.size(), 2);
+        const QStringList vardo = rows[0].split(QLatin1Char('|'));  // capitals sort first
+        const QStringList ivanov = rows[1].split(QLatin1Char('|'));
+        QCOMPARE(ivanov[0], QStringLiteral("ivanov"));
+        QCOMPARE(vardo[0], QStringLiteral("Vardo"));
+        QVERIFY(IsPasswordHash(ivanov[1]));
+        QVERIFY(IsPasswordHash(vardo[1]));
+        QVERIFY(PasswordMatches(QStringLiteral("два"), ivanov[1]));
+        QVERIFY(PasswordMatches(QStringLiteral("один"), vardo[1]));
+        QVERIFY(!PasswordMatches(QStringLiteral("один"), ivanov[1]));
+    }
+
     // Nothing is made, and an existing file is left as it was.
     void refusals_data()
     {
