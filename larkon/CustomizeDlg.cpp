@@ -99,6 +99,12 @@ void TCustomizeDlg::connectBarsPage()
         const int row = ToolBarItems->currentRow();
         const QString text = CaptionEdit->text();
         if (bar == kMenuBarEntry && row >= 0) {
+            // A menu whose caption shows nothing shrinks to a stub that can hardly be found or
+            // clicked, and may hold the customize command itself: its caption stays as it was.
+            if (DisplayText(text).trimmed().isEmpty()) {
+                updateButtons();
+                return;
+            }
             apply([row, text](TActionManager::Layout &l) { l.menus[row].caption = text; });
             ToolBarItems->setCurrentRow(row);
             return;

@@ -13,7 +13,7 @@
 // menu also gets or loses a separator before it and shows its caption, its image or both; "Reset" brings both bars back
 // to their built-in layout. "Actions" lists the actions by category and adds the chosen one to the tool bar
 // or to a menu. Every change applies to the bars at once. A change that would leave the customize command on no
-// shown bar is not offered.
+// shown bar is not offered, and a menu's caption that would show nothing is refused.
 class TCustomizeDlg : public QDialog, private Ui::TCustomizeDlg {
     Q_OBJECT
 public:

@@ -98,7 +98,8 @@ public:
     void BitBtn9Click();    // edit bar, the delete button: deletes the tests of the typed name
 
     // Test page (Unit1QuizPage.cpp). Choosing a test opens the table of that name and shows
-    // its first row; an answer click marks its button italic and sets its Tag; the confirm
+    // its first row (the test in progress chosen again stays on its row, shown again, and its
+    // total starts again from 0); an answer click marks its button italic and sets its Tag; the confirm
     // counts the italic button's Tag and moves to the next row; the hand-in grades the total
     // by the first row of the grades table Oc.
     void ComboBox1Change();  // the choice of a test, from the list or typed

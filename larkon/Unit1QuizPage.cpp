@@ -6,7 +6,9 @@
 #include "platform/db/Db.h"
 #include "platform/widgets/Guard.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,6 +68,51 @@ bool totalBelow(qint32 total, const QVariant &threshold)
     }
 }
 
+// Tells the user's pick of an entry from a combo box's drop-down list (a click on it, or Return
+// or Enter in the list) from the other activations of the box: the pick keeps the index chosen
+// before it until the box reports the activation it leads to. Return in the box's text field
+// activates the entry shown without any pick.
+class PickWatcher : public QObject {
+public:
+    static constexpr int kNoPick = -2;
+
+    explicit PickWatcher(QComboBox *box) : QObject(box), box_(box)
+    {
+        box->view()->installEventFilter(this);
+        box->view()->viewport()->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
+
+    // The index chosen before the pick that led to this activation, or kNoPick; the pick is
+    // over with its activation.
+    int TakePickedFrom()
+    {
+        const int from = pickedFrom_;
+        pickedFrom_ = kNoPick;
+        return from;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        const bool key = e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress;
+        if (watched == box_->lineEdit()) {
+            if (e->type() == QEvent::KeyPress)
+                pickedFrom_ = kNoPick;
+        } else if ((watched == box_->view()->viewport() && e->type() == QEvent::MouseButtonRelease) ||
+                   (watched == box_->view() && key &&
+                    (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return ||
+                     static_cast<QKeyEvent *>(e)->key() == Qt::Key_Enter))) {
+            if (pickedFrom_ == kNoPick)
+                pickedFrom_ = box_->currentIndex();
+        }
+        return false;
+    }
+
+private:
+    QComboBox *box_;
+    int pickedFrom_ = kNoPick;
+};
+
 }  // namespace
 
 int TForm1::Tag(const QPushButton *button)
@@ -88,6 +135,14 @@ void TForm1::connectTestPage()
     // with the arrow keys (the entry changes, and with it the text), and when the user edits
     // the text: each runs the choice once.
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, guard(this, &TForm1::ComboBox1Change));
+    // Picking the entry that is chosen already changes no index, so Qt reports no change; the
+    // pick is a choice all the same.
+    auto *watcher = new PickWatcher(ComboBox1);
+    connect(ComboBox1, &QComboBox::activated, this, [this, watcher](int index) {
+        const int pickedFrom = watcher->TakePickedFrom();
+        if (index >= 0 && index == pickedFrom)
+            guarded([this] { ComboBox1Change(); });
+    });
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] {
         guarded([this] {
             ComboBox1TextEdited();
@@ -136,9 +191,6 @@ void TForm1::ComboBox1Change()
 {
     const int index = ComboBox1->currentIndex();
     const QString name = index >= 0 ? ComboBox1->itemText(index) : QString();
-    // The test in progress chosen again goes on where it is.
-    if (DBtest->Active() && name == DBtest->TableName())
-        return;
     // Opening a large test table takes a moment.
     const BusyCursor busy;
     DBtest->SetTableName(name);

@@ -38,7 +38,7 @@ TForm3::TForm3() : TForm(nullptr, Qt::Window)
 void TForm3::FormCreate()
 {
     AlphaLevel = 5;
-    Image1->LoadFromFile(CurrentPath(QStringLiteral("fon.jpg")));
+    Image1->LoadFromFile(ResolvePath(CurrentPath(QStringLiteral("fon.jpg"))));
     setRegion();
 }
 

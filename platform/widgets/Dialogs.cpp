@@ -122,7 +122,10 @@ QString QtDialogs::openFile(const QString &filter, int filterIndex)
     const QString qtFilter = QtFileFilter(filter);
     const QStringList filters = qtFilter.split(QStringLiteral(";;"));
     QString selected = filters.value(qMax(1, filterIndex) - 1, filters.value(0));
-    const QString file = QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter, &selected);
+    // Each filter is named by the program's own text, as written; the patterns that Qt's form
+    // of the filter adds behind it choose the files but are not shown a second time.
+    const QString file = QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter, &selected,
+                                                      QFileDialog::HideNameFilterDetails);
     return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
 }
 

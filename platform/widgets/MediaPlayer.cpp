@@ -88,10 +88,8 @@ void TVideoSurface::paintEvent(QPaintEvent *e)
     }
     if (picture_.isNull())
         return;
-    QRect target(QPoint(0, 0), picture_.size().scaled(size(), Qt::KeepAspectRatio));
-    target.moveCenter(rect().center());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, picture_);
+    p.drawImage(rect(), picture_);
 }
 
 TMediaPlayer::TMediaPlayer(QWidget *parent, const QString &name)

@@ -12,7 +12,9 @@ class QToolButton;
 class QVideoSink;
 
 // The surface on which the player shows its video: a plain widget that paints the latest
-// frame of its sink, scaled to fit and centred on black. It has no window of its own, so
+// frame of its sink stretched over its whole area (black before the first frame). It is
+// placed on the display rectangle, which keeps its place and size when the display is
+// resized later. It has no window of its own, so
 // hiding, closing or re-creating the window around it (a form closed and shown again) never
 // takes the picture away, and one surface serves the player for its whole life.
 class TVideoSurface : public QWidget {

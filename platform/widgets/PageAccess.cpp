@@ -58,6 +58,27 @@ QStringList PageAccess::Roots() const
     return roots;
 }
 
+QUrl PageAccess::CourseFileInOtherCase(const QUrl &url) const
+{
+    if (!url.isLocalFile())
+        return {};
+    const QString spelled = QDir::cleanPath(url.toLocalFile());
+    if (QFileInfo::exists(spelled))
+        return {};
+    const QString course = realPath(CurrentDir());
+    if (!inside(realPath(spelled), course))
+        return {};
+    const QString found = ResolvePath(spelled);
+    if (found == spelled || !QFileInfo::exists(found) || !inside(realPath(found), course))
+        return {};
+    QUrl target = QUrl::fromLocalFile(found);
+    if (url.hasQuery())
+        target.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    if (url.hasFragment())
+        target.setFragment(url.fragment(QUrl::FullyEncoded), QUrl::StrictMode);
+    return target;
+}
+
 bool PageAccess::Allows(const QUrl &url) const
 {
     if (!url.isLocalFile())
@@ -81,6 +102,11 @@ void PageAccess::interceptRequest(QWebEngineUrlRequestInfo &info)
                       info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeBackForward ||
                       info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeReload))
         return;
-    if (!Allows(url))
+    if (!Allows(url)) {
         info.block(true);
+        return;
+    }
+    const QUrl other = CourseFileInOtherCase(url);
+    if (!other.isEmpty())
+        info.redirect(other);
 }

@@ -9,7 +9,10 @@
 // where they lead; anything else a page asks for (its scripts' requests, frames, links it
 // follows) reaches a local file only inside the course folder (the current directory) or
 // the folder of the page the program opened last. Files are compared by their real paths,
-// so ".." and symbolic links lead nowhere else.
+// so ".." and symbolic links lead nowhere else. Course folders come from Windows, whose file
+// names ignore letter case: a course file that a page names in another case than its own
+// (a picture, a style sheet, a link) is served from the file found by the program's own
+// lookup, as long as that file lies inside the course folder.
 class PageAccess : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
@@ -21,6 +24,11 @@ public:
     bool Allows(const QUrl &url) const;
     // The folders a page may reach now.
     QStringList Roots() const;
+    // Where a page's request for `url` is served from when the file does not exist as
+    // spelled: the course file whose name differs from it only in letter case. An empty URL
+    // when the file exists as spelled, when none is found, and for anything outside the course
+    // folder.
+    QUrl CourseFileInOtherCase(const QUrl &url) const;
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 

@@ -23,22 +23,22 @@ void SetShellRecorder(std::function<void(const QString &verb, const QString &tar
 
 void ShellOpen(const QString &file)
 {
+    const QString found = ResolvePath(file);
     if (recorder()) {
-        recorder()(QStringLiteral("open"), file);
+        recorder()(QStringLiteral("open"), found);
         return;
     }
-    const QString path = QDir::current().absoluteFilePath(ResolvePath(file));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(found)));
 }
 
 void ShellStart(const QString &program)
 {
+    const QString local = ResolvePath(program);
     if (recorder()) {
-        recorder()(QStringLiteral("start"), program);
+        recorder()(QStringLiteral("start"), local);
         return;
     }
     // As the shell does, a program in the current directory comes before the search path.
-    const QString local = ResolvePath(program);
     const QFileInfo info(local);
     const QString target = info.isFile() ? info.absoluteFilePath() : program;
     QProcess::startDetached(target, {});

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// The shell. Neither call looks at the result.
+// The shell. Neither call looks at the result. A name that does not exist as spelled is
+// matched without regard to letter case (ResolvePath).
 // Opens a document with the program associated with it (a path relative to the current
 // directory or a full one).
 void ShellOpen(const QString &file);
@@ -12,5 +13,6 @@ void ShellOpen(const QString &file);
 void ShellStart(const QString &program);
 
 // For tests: when set, the calls above only report (verb "open" or "start", and the
-// target as given) instead of opening or starting anything. nullptr removes it.
+// target as found, spelled as given when no file matches) instead of opening or starting
+// anything. nullptr removes it.
 void SetShellRecorder(std::function<void(const QString &verb, const QString &target)> recorder);

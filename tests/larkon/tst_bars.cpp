@@ -750,6 +750,50 @@ private slots:
         QCOMPARE(menuBarShows(), kDesignMenus);
     }
 
+    void menuCaptionThatShowsNothingIsRefused_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("the customize command's menu emptied") << "&Tools"
+                                                              << "";
+        QTest::newRow("a menu emptied") << "Көмек"
+                                        << "";
+        QTest::newRow("blanks only") << "&Tools"
+                                     << "   ";
+        QTest::newRow("an accelerator mark only") << "Меню"
+                                                  << "&";
+    }
+    // A menu without a caption would shrink to a stub a few pixels wide on the menu bar; when
+    // it holds the customize command the user could not get back to the dialog, run after run.
+    void menuCaptionThatShowsNothingIsRefused()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, typed);
+        LarkonCourse course;
+        course.createForms();
+        TCustomizeDlg *dlg = openCustomize();
+        QVERIFY(dlg);
+        chooseItem(dlg, QStringLiteral("menu bar"), TCustomizeDlg::DisplayText(menu));
+        QLineEdit *edit = child<QLineEdit>(dlg, "CaptionEdit");
+        QCOMPARE(edit->text(), menu);
+        edit->selectAll();
+        edit->del();
+        edit->insert(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+
+        QCOMPARE(edit->text(), menu);
+        QCOMPARE(menuBarShows(), kDesignMenus);
+        QVERIFY(Form1->ActionManager1->CurrentLayout == Form1->ActionManager1->DesignLayout);
+        QVERIFY(!child<QPushButton>(dlg, "ResetButton")->isEnabled());
+        // The dialog goes on: another caption is taken.
+        edit->selectAll();
+        edit->insert(QStringLiteral("Саймандар"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->text(), QStringLiteral("Саймандар"));
+        QCOMPARE(menuBarShows().filter(QRegularExpression(QStringLiteral("^Саймандар: "))).size(), 1);
+        QCOMPARE(course.dialogs.shown.size(), 0);
+    }
+
     // An item with options of its own runs its command, follows its enabled state and shows its
     // hint; the menus show their items' hints as tool tips, as the tool bar does.
     void itemsShowHintsAndRunTheirCommands()

@@ -597,8 +597,72 @@ private slots:
         QVERIFY(!BusyCursor::shown());
     }
 
+    void choosingTheTestInProgressAgain_data()
+    {
+        QTest::addColumn<QStringList>("tests");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("choice");  // the choice runs
+        QTest::addColumn<QStringList>("shown");
+        const QStringList two{"Т1", "Т2"};
+        QTest::newRow("its entry picked with the mouse") << two << "mouse" << true << QStringList();
+        QTest::newRow("its entry picked with Return") << two << "Return in the list" << true << QStringList();
+        QTest::newRow("another entry of the same name")
+            << QStringList{"Т1", "Т2", "Т1"} << "entry 2" << true << QStringList();
+        QTest::newRow("arrow keys away and back") << two << "down and up" << true << QStringList{kOpenRefused};
+        QTest::newRow("Return in the text field") << two << "Return in the text" << false << QStringList();
+    }
+    // Choosing the test that runs: its table stays open on the row it has reached, the total
+    // goes back to 0 and that row shows again. Return in the list's text field chooses nothing.
+    void choosingTheTestInProgressAgain()
+    {
+        QFETCH(QStringList, tests);
+        QFETCH(QString, how);
+        QFETCH(bool, choice);
+        QFETCH(QStringList, shown);
+        LarkonCourse course;
+        course.setGrades(1, 2, 3);
+        course.addTestTable("Т1", {row("a1", "A"), row("a2", "B"), row("a3", "C")});
+        course.addTestTable("Т2", {row("b1", "D")});
+        openTestPage(course, tests);
+        choose(0);
+        answerAndConfirm('A');
+        click(answerButton('B'));
+        QCOMPARE(TestTotal, 1);
+        QComboBox *box = child<QComboBox>(Form1, "ComboBox1");
+
+        if (how == QLatin1String("mouse")) {
+            choose(0);
+        } else if (how == QLatin1String("Return in the list")) {
+            box->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(box->view()->window()));
+            QCOMPARE(box->view()->currentIndex().row(), 0);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            QTRY_VERIFY(!box->view()->isVisible());
+        } else if (how == QLatin1String("entry 2")) {
+            choose(2);
+        } else if (how == QLatin1String("down and up")) {
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Up);
+        } else {
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+
+        QCOMPARE(errors(course), shown);
+        QCOMPARE(box->currentText(), QStringLiteral("Т1"));
+        QCOMPARE(Form1->DBtest->TableName(), QStringLiteral("Т1"));
+        QCOMPARE(Form1->MemoText(), memoOf("a2"));
+        QCOMPARE(TestTotal, choice ? 0 : 1);
+        QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->isEnabled(), !choice);
+        QCOMPARE(enabledAnswers(), QStringLiteral("ABCDE"));
+
+        // The test goes on from that row.
+        answerAndConfirm('B');
+        QCOMPARE(TestTotal, choice ? 1 : 2);
+        QCOMPARE(Form1->MemoText(), memoOf("a3"));
+    }
+
     // A test is handed in before the next is chosen; choosing the test in progress again
-    // changes nothing.
+    // keeps its row and starts its total again.
     void choiceWhileTestRuns()
     {
         LarkonCourse course;
@@ -620,25 +684,25 @@ private slots:
         QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(TestTotal, 1);
 
-        // Back to the running test's own entry: it goes on where it was.
+        // Back to the running test's own entry: the test stays on its row, the total starts
+        // again from 0.
         QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_Up);
         QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1"));
         QCOMPARE(errors(course).size(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("a2"));
-        QCOMPARE(italicAnswers(), QStringLiteral("B"));
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TestTotal, 0);
 
         // Typing leaves no entry: the empty name is refused too.
         QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_X);
         QCOMPARE(errors(course).mid(1), QStringList{kOpenRefused});
         QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1x"));
 
-        click(child<QPushButton>(Form1, "BitBtn2"));
-        QCOMPARE(TestTotal, 2);
+        answerAndConfirm('B');
+        QCOMPARE(TestTotal, 1);
         QCOMPARE(Form1->MemoText(), memoOf("a3"));
         click(answerButton('C'));
         click(child<QPushButton>(Form1, "BitBtn3"));
-        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("4"));
+        QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("3"));
         // Text typed without choosing an entry stays after the hand-in.
         QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1x"));
         QCOMPARE(errors(course).size(), 2);

@@ -689,6 +689,15 @@ void TestMaterials::videos()
     QCOMPARE(player->FileName, QStringLiteral("intro.mpg"));
     QCOMPARE(player->DisplayRect(), QRect(QPoint(0, 0), child<TPanel>(Form7, "Panel4")->size()));
     QCOMPARE(player->videoWidget()->parentWidget(), child<TPanel>(Form7, "Panel4"));
+    QCOMPARE(player->videoWidget()->geometry(), child<TPanel>(Form7, "Panel4")->rect());
+
+    // The rectangle is set only when a video is opened: a window made smaller later keeps it.
+    const QRect opened = child<TPanel>(Form7, "Panel4")->rect();
+    Form7->setWindowState(Qt::WindowNoState);
+    Form7->resize(Form7->width() / 2, Form7->height() / 2);
+    QTRY_VERIFY(child<TPanel>(Form7, "Panel4")->width() < opened.width());
+    QCOMPARE(player->DisplayRect(), opened);
+    QCOMPARE(player->videoWidget()->geometry(), opened);
 
     // The second video replaces the first and waits for Play.
     click(player->playButton());

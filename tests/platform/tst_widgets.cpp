@@ -7,14 +7,19 @@
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Shell.h"
 #include "platform/widgets/Skin.h"
+#include "tests/common/TempDir.h"
 #include "tests/common/TestMain.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -77,6 +82,8 @@ private slots:
     void scriptedDialogsAnswerInOrderThenDefaults();
     void qtDialogsShowCaptionedBoxes_data();
     void qtDialogsShowCaptionedBoxes();
+    void openDialogShowsEachFilterOnce_data();
+    void openDialogShowsEachFilterOnce();
 
     void guardShowsTheErrorAndGoesOn_data();
     void guardShowsTheErrorAndGoesOn();
@@ -181,6 +188,76 @@ void TestWidgets::scriptedDialogsAnswerInOrderThenDefaults()
                  QStringList({QStringLiteral("Delete record?"), QStringLiteral("again")}));
     }
     QVERIFY(dynamic_cast<QtDialogs *>(&Dialogs::instance()) != nullptr);
+}
+
+void TestWidgets::openDialogShowsEachFilterOnce_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");    // the filters as the dialog's list shows them
+    QTest::addColumn<QStringList>("offered");  // the files of the folder that the dialog lists
+    QTest::newRow("videos") << "Видео (*.avi,*.wmv,*.mpg,*.ppt)|*.avi;*.wmv;*.mpg;*.ppt"
+                            << QStringList{"Видео (*.avi,*.wmv,*.mpg,*.ppt)"}
+                            << QStringList{"clip.avi", "lecture.mpg", "show.ppt", "talk.wmv"};
+    QTest::newRow("all files") << "Все файлы |*.*" << QStringList{"Все файлы"}
+                               << QStringList{"clip.avi", "lecture.mpg", "notes.txt", "show.ppt", "talk.wmv"};
+}
+
+// The open dialog names each filter by the text the program gives, without the patterns added
+// a second time, and the patterns still choose the files it lists.
+void TestWidgets::openDialogShowsEachFilterOnce()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, offered);
+    TempCourseDir dir;
+    for (const char *name : {"clip.avi", "lecture.mpg", "notes.txt", "show.ppt", "talk.wmv"}) {
+        QFile f(dir.file(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QStringList seenFilters, seenFiles;
+    bool answered = false;
+    bool stuck = false;  // a box came up over the dialog, or the dialog stayed after the answer
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (modal && (answered || !dialog)) {
+            stuck = true;
+            if (auto *box = qobject_cast<QDialog *>(modal))
+                box->reject();
+            return;
+        }
+        if (!dialog)
+            return;
+        answered = true;
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            seenFilters << types->itemText(i);
+        dialog->setDirectory(dir.path());
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto listed = [list] {
+            QStringList names;
+            for (int r = 0; list && r < list->model()->rowCount(list->rootIndex()); ++r)
+                names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        // The folder is read in the background; what is missing shows in the comparison below.
+        if (!QTest::qWaitFor([&] { return listed().size() >= offered.size(); }, 10000))
+            qWarning("the dialog listed fewer files than expected");
+        seenFiles = listed();
+        dialog->selectFile(dir.file(QStringLiteral("clip.avi")));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    timer.start();
+    QtDialogs dialogs;
+    const QString chosen = dialogs.openFile(filter, 1);
+    timer.stop();
+    QVERIFY(answered && !stuck);
+    QCOMPARE(seenFilters, shown);
+    QCOMPARE(seenFiles, offered);
+    QCOMPARE(chosen, dir.file(QStringLiteral("clip.avi")));
 }
 
 void TestWidgets::qtDialogsShowCaptionedBoxes_data()

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -49,6 +52,8 @@ private slots:
     void theEngineStartsWhenTheViewerFirstShows();
     void pagesReadOnlyTheCourseAndTheirOwnFolder_data();
     void pagesReadOnlyTheCourseAndTheirOwnFolder();
+    void pageNamesCourseFilesInOtherCase_data();
+    void pageNamesCourseFilesInOtherCase();
 };
 
 void TestWidgetsBrowser::navigateBackForwardAndStateReport()
@@ -153,6 +158,22 @@ void TestWidgetsBrowser::pagesReadOnlyTheCourseAndTheirOwnFolder_data()
                                                   << "course notes";
     QTest::newRow("third folder from a page elsewhere") << "other"
                                                         << "OUTSIDE/secret.txt" << QString();
+    // Names spelled in another letter case than the course's files.
+    QTest::newRow("course file in other case") << "course"
+                                               << "NOTES.TXT"
+                                               << "course notes";
+    QTest::newRow("course subfolder in other case") << "course"
+                                                    << "Sub/DEEP.txt"
+                                                    << "deep";
+    QTest::newRow("course file in other case from a page elsewhere") << "other"
+                                                                     << "COURSE/Notes.txt"
+                                                                     << "course notes";
+    QTest::newRow("link out of the course in other case") << "course"
+                                                          << "ESCAPE/secret.txt" << QString();
+    QTest::newRow("file elsewhere in other case") << "course"
+                                                  << "../Outside/secret.txt" << QString();
+    QTest::newRow("beside a page elsewhere in other case") << "other"
+                                                           << "NOTE.TXT" << QString();
 }
 
 // A page's script reads files through the engine; only the course folder and the folder of
@@ -194,6 +215,82 @@ void TestWidgetsBrowser::pagesReadOnlyTheCourseAndTheirOwnFolder()
         QCOMPARE(browser.view()->title(), gets.isNull() ? QStringLiteral("blocked") : QStringLiteral("got:") + gets);
     }
     QDir::setCurrent(old);
+}
+
+void TestWidgetsBrowser::pageNamesCourseFilesInOtherCase_data()
+{
+    // How the page names its picture, its style sheet and the page it links to; the course
+    // holds "Info/green.png", "Info/style.css", "pictures/blue.png" and "Info/Алгоритмдер.htm".
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("as the files are spelled") << "green.png"
+                                              << "style.css"
+                                              << "Алгоритмдер.htm" << true;
+    QTest::newRow("picture in other case") << "GREEN.PNG"
+                                           << "style.css"
+                                           << "Алгоритмдер.htm" << true;
+    QTest::newRow("style sheet in other case") << "green.png"
+                                               << "STYLE.CSS"
+                                               << "Алгоритмдер.htm" << true;
+    QTest::newRow("link in other case") << "green.png"
+                                        << "style.css"
+                                        << "алгоритмдер.htm" << true;
+    QTest::newRow("folders and names in other case") << "../PICTURES/Blue.PNG"
+                                                     << "../INFO/Style.Css"
+                                                     << "../info/АЛГОРИТМДЕР.HTM" << true;
+    QTest::newRow("names that match no file") << "red.png"
+                                              << "other.css"
+                                              << "Циклдер.htm" << false;
+}
+
+// A course page, opened by the program, loads a picture and a style sheet and follows a link
+// to another course page, each named in any letter case.
+void TestWidgetsBrowser::pageNamesCourseFilesInOtherCase()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, styleSheet);
+    QFETCH(QString, link);
+    QFETCH(bool, found);
+    TempCourseDir dir;
+    QVERIFY(QDir().mkpath(QStringLiteral("Info")) && QDir().mkpath(QStringLiteral("pictures")));
+    QImage green(4, 3, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(dir.file(QStringLiteral("Info/green.png"))));
+    QVERIFY(green.copy(0, 0, 2, 2).save(dir.file(QStringLiteral("pictures/blue.png"))));
+    writeText(dir.file(QStringLiteral("Info/style.css")), "body { color: rgb(1, 2, 3); }");
+    writePage(dir.file(QStringLiteral("Info/Алгоритмдер.htm")), QStringLiteral("algo"));
+    // The title reports the picture's width and the text colour once everything has loaded.
+    writeText(dir.file(QStringLiteral("Info/page.htm")),
+              QStringLiteral("<html><head><title>start</title><link rel=\"stylesheet\" href=\"%1\"></head>"
+                             "<body><img id=\"picture\" src=\"%2\"><a id=\"link\" href=\"%3\">link</a><script>"
+                             "window.onload = function() { document.title = 'shown:' + "
+                             "document.getElementById('picture').naturalWidth + ':' + "
+                             "getComputedStyle(document.body).color; };"
+                             "</script></body></html>")
+                  .arg(styleSheet, picture, link)
+                  .toUtf8());
+
+    TWebBrowser browser(nullptr, QStringLiteral("WebBrowser1"));
+    browser.resize(400, 300);
+    browser.show();
+    browser.Navigate(QStringLiteral("Info/page.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QLatin1String("shown:")), 60000);
+    const QString width =
+        picture.contains(QLatin1String("Blue"), Qt::CaseInsensitive) ? QStringLiteral("2") : QStringLiteral("4");
+    QCOMPARE(browser.view()->title(),
+             found ? QStringLiteral("shown:%1:rgb(1, 2, 3)").arg(width) : QStringLiteral("shown:0:rgb(0, 0, 0)"));
+
+    QSignalSpy loads(&browser, &TWebBrowser::loadFinished);
+    browser.view()->page()->runJavaScript(QStringLiteral("document.getElementById('link').click();"));
+    QVERIFY(loads.wait(60000));
+    if (found) {
+        QCOMPARE(browser.view()->title(), QStringLiteral("algo"));
+        QCOMPARE(browser.url(), QUrl::fromLocalFile(dir.file(QStringLiteral("Info/Алгоритмдер.htm"))));
+    } else {
+        QCOMPARE(loads.last().first().toBool(), false);
+    }
 }
 
 DORVAL_TEST_MAIN(TestWidgetsBrowser)

@@ -52,11 +52,6 @@ QVideoFrame solidFrame(const QSize &size, QColor colour)
     return frame;
 }
 
-QRgb shownAt(QWidget *w, const QPoint &at)
-{
-    return w->grab().toImage().pixel(at);
-}
-
 }  // namespace
 
 class TestWidgetsMedia : public QObject {
@@ -146,47 +141,69 @@ void TestWidgetsMedia::openShowsTheVideoInTheDisplay()
 void TestWidgetsMedia::displayShowsTheFramesItReceives_data()
 {
     QTest::addColumn<QSize>("frameSize");
-    QTest::addColumn<QPoint>("inside");   // a point of the display on the picture
-    QTest::addColumn<QPoint>("outside");  // a point of the display beside it
-    // The display is 320 by 240: the picture fills it in one direction, centred on black.
-    QTest::newRow("wide") << QSize(64, 24) << QPoint(2, 120) << QPoint(160, 10);
-    QTest::newRow("tall") << QSize(24, 48) << QPoint(160, 2) << QPoint(10, 120);
+    QTest::addColumn<QRect>("displayRect");
+    // The display is 320 by 240: the picture is stretched over the whole display rectangle,
+    // whatever its own proportions; the display beside the rectangle shows itself.
+    QTest::newRow("wide, whole display") << QSize(64, 24) << QRect(0, 0, 320, 240);
+    QTest::newRow("tall, whole display") << QSize(24, 48) << QRect(0, 0, 320, 240);
+    QTest::newRow("square, part of the display") << QSize(16, 16) << QRect(20, 10, 200, 100);
 }
 
 // The picture stays through the closing and showing again of the window around the display,
-// follows each new frame and goes when the media system sends no picture.
+// follows each new frame and goes when the media system sends no picture; resizing the display
+// leaves the rectangle where it was.
 void TestWidgetsMedia::displayShowsTheFramesItReceives()
 {
     QFETCH(QSize, frameSize);
-    QFETCH(QPoint, inside);
-    QFETCH(QPoint, outside);
+    QFETCH(QRect, displayRect);
     QWidget window;
     auto *display = new QWidget(&window);
     display->setGeometry(10, 10, 320, 240);
+    display->setAutoFillBackground(true);
+    QPalette palette = display->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    display->setPalette(palette);
     window.resize(340, 260);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     TMediaPlayer player(nullptr, QStringLiteral("MediaPlayer1"));
     player.SetDisplay(display);
-    player.SetDisplayRect(display->rect());
+    player.SetDisplayRect(displayRect);
     TVideoSurface *surface = player.videoWidget();
     surface->show();  // as while a video is open
 
-    QCOMPARE(shownAt(display, inside), qRgb(0, 0, 0));
+    // The rectangle's corners and centre, and a point of the display beside it if any.
+    const QList<QPoint> inside{displayRect.topLeft(), displayRect.topRight(), displayRect.bottomLeft(),
+                               displayRect.bottomRight(), displayRect.center()};
+    const QPoint beside(319, 239);
+    const bool whole = displayRect == display->rect();
+    auto shows = [&](QRgb colour) {
+        const QImage shown = display->grab().toImage();
+        for (const QPoint &at : inside)
+            if (shown.pixel(at) != colour)
+                return false;
+        return whole || shown.pixel(beside) == qRgb(255, 255, 255);
+    };
+
+    QVERIFY(shows(qRgb(0, 0, 0)));
     surface->videoSink()->setVideoFrame(solidFrame(frameSize, Qt::red));
-    QTRY_COMPARE(shownAt(display, inside), qRgb(255, 0, 0));
-    QCOMPARE(shownAt(display, outside), qRgb(0, 0, 0));
+    QTRY_VERIFY(shows(qRgb(255, 0, 0)));
 
     window.close();
     surface->videoSink()->setVideoFrame(solidFrame(frameSize, Qt::green));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(surface->isVisible());
-    QTRY_COMPARE(shownAt(display, inside), qRgb(0, 255, 0));
-    QCOMPARE(shownAt(display, outside), qRgb(0, 0, 0));
+    QTRY_VERIFY(shows(qRgb(0, 255, 0)));
+
+    display->resize(400, 300);
+    window.resize(420, 320);
+    QCOMPARE(surface->geometry(), displayRect);
+    QCOMPARE(player.DisplayRect(), displayRect);
+    QTRY_VERIFY(shows(qRgb(0, 255, 0)));
 
     surface->videoSink()->setVideoFrame(QVideoFrame());
-    QTRY_COMPARE(shownAt(display, inside), qRgb(0, 0, 0));
+    QTRY_VERIFY(shows(qRgb(0, 0, 0)));
 }
 
 DORVAL_TEST_MAIN(TestWidgetsMedia)
