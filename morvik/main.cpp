@@ -1,11 +1,13 @@
 // morvik: the main block.
 #include "morvik/MorvikApp.h"
+#include "platform/widgets/ProgramStart.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    return RunMorvik(app);
+    // The start-up checks (a display, root with the browser's sandbox) come before the
+    // application object and any window.
+    return RunProgram(argc, argv, MorvikTitle(), RunMorvik);
 }
