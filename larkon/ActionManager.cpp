@@ -4,7 +4,7 @@
 #include "platform/core/Error.h"
 #include "larkon/LarkonControls.h"
 #include "platform/core/Paths.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/WholeFile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "larkon/LarkonControls.h"
 
 #include "platform/core/Error.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/WholeFile.h"
 
 #include <QBuffer>
 #include <QIcon>

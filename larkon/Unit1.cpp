@@ -11,7 +11,7 @@
 #include "platform/widgets/Fonts.h"
 #include "platform/core/Paths.h"
 #include "platform/widgets/Shell.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/StringListFile.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/widgets/WebBrowser.h"
 

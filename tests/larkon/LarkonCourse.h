@@ -9,7 +9,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "larkon/LarkonApp.h"
 #include "tests/common/TempDir.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/StringListFile.h"
 #include "larkon/Unit1.h"
 #include "larkon/Unit2.h"
 #include "larkon/Unit3.h"

@@ -7,6 +7,7 @@
 
 #include "larkon/ActionManager.h"
 #include "platform/widgets/Controls.h"
+#include "platform/core/CodePage.h"
 #include "platform/db/Db.h"
 #include "larkon/LarkonControls.h"
 #include "larkon/TopicTreeView.h"
