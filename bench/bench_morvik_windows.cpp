@@ -19,6 +19,7 @@
 #include "bench/Figures.h"
 
 #include "platform/db/Db.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 #include "morvik/Course.h"
 #include "morvik/MorvikApp.h"

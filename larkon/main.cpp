@@ -1,5 +1,5 @@
 // larkon: the main block.
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Fonts.h"
 #include "larkon/LarkonApp.h"
 #include "larkon/LarkonShared.h"

@@ -11,6 +11,7 @@
 #include "morvik/Unit9.h"
 
 #include "morvik/Course.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/core/Error.h"
 #include "platform/widgets/Fonts.h"

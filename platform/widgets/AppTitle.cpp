@@ -1,4 +1,4 @@
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
 
 namespace {
 QString &titleStore()

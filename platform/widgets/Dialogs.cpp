@@ -1,5 +1,6 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QApplication>

@@ -6,11 +6,6 @@
 
 class QWidget;
 
-// The application title: the caption of every dialog box. It is kept here rather than in
-// Qt's application display name, which the window system would append to every caption.
-void SetApplicationTitle(const QString &title);
-QString ApplicationTitle();
-
 // Every message box, input box, open and print dialog goes through this interface, so that
 // tests can answer them. The Qt implementation shows real modal dialogs captioned with the
 // application title; the scripted one records what was shown and returns queued answers.

@@ -6,6 +6,7 @@
 
 #include "tests/common/CheapPasswordHashing.h"
 #include "morvik/Course.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 #include "morvik/MorvikApp.h"
 #include "tests/common/RawDb.h"

@@ -6,6 +6,7 @@
 
 #include "tests/common/RawDb.h"
 
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 #include "larkon/LarkonApp.h"
 #include "tests/common/TempDir.h"

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Guard.h"
