@@ -20,7 +20,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/widgets/AppTitle.h"
-#include "platform/widgets/Dialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "morvik/Course.h"
 #include "morvik/MorvikApp.h"
 #include "morvik/Unit1.h"

@@ -7,7 +7,6 @@
 #include "tests/common/CheapPasswordHashing.h"
 #include "morvik/Course.h"
 #include "platform/widgets/AppTitle.h"
-#include "platform/widgets/Dialogs.h"
 #include "morvik/MorvikApp.h"
 #include "tests/common/RawDb.h"
 #include "tests/common/TempDir.h"

@@ -7,7 +7,7 @@
 #include "tests/common/RawDb.h"
 
 #include "platform/widgets/AppTitle.h"
-#include "platform/widgets/Dialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "larkon/LarkonApp.h"
 #include "tests/common/TempDir.h"
 #include "platform/core/StringListFile.h"

@@ -1,6 +1,7 @@
 // The main menu: its exclusive main buttons, its menu commands, show-or-raise of the other
 // windows, the end of the program, and start-up failures.
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/FormChild.h"
 

@@ -4,6 +4,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Shell.h"
