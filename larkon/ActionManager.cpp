@@ -2,7 +2,7 @@
 
 #include "platform/widgets/Dialogs.h"
 #include "platform/core/Error.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/ImageList.h"
 #include "platform/core/Paths.h"
 #include "platform/core/WholeFile.h"
 

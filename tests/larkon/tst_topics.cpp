@@ -9,7 +9,8 @@
 #include "platform/widgets/Controls.h"
 #include "platform/core/CodePage.h"
 #include "platform/db/Db.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
+#include "larkon/ImageList.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/widgets/WebBrowser.h"
 
