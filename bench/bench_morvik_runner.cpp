@@ -9,7 +9,8 @@
 //
 //   bench_morvik_runner [rows ...]     default: 1000 10000 100000
 
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "morvik/Course.h"
 #include "morvik/MorvikApp.h"
 #include "morvik/Unit1.h"

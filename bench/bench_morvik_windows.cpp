@@ -19,7 +19,8 @@
 #include "bench/Figures.h"
 
 #include "platform/db/Db.h"
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "morvik/Course.h"
 #include "morvik/MorvikApp.h"
 #include "morvik/Unit1.h"

@@ -2,9 +2,9 @@
 
 #include "platform/widgets/Dialogs.h"
 #include "platform/core/Error.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/ImageList.h"
 #include "platform/core/Paths.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/WholeFile.h"
 
 #include <QAction>
 #include <QApplication>

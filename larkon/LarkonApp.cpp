@@ -28,6 +28,10 @@ void CreateLarkonForms()
     initResources();
     if (qApp)
         qApp->setWindowIcon(QIcon(QStringLiteral(":/larkon/icon.png")));
+    // Only the splash window (the main form) and the main window end the program; closing any
+    // other window just hides it, also when it is the last one on the screen (or a message box
+    // closes while none shows).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     Form3 = new TForm3();
     Form1 = new TForm1();
     Form2 = new TForm2();

@@ -1,6 +1,8 @@
 #include "larkon/NameRules.h"
 
-#include "platform/core/TextFiles.h"
+#include "platform/core/CodePage.h"
+
+#include <QList>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "larkon/TopicTreeView.h"
 
 #include "platform/widgets/Dialogs.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/ImageList.h"
 #include "larkon/NameRules.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
 // The topic tree control and the topic tree file: the tree control reads and writes the file
-// through the widget-free tree of TextFiles.h, by the same rules.
+// through the widget-free tree of TopicTreeFile.h, by the same rules.
 
-#include "platform/core/TextFiles.h"
+#include "platform/core/TopicTreeFile.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>

@@ -9,6 +9,7 @@
 #include "platform/widgets/Guard.h"
 #include "larkon/NameRules.h"
 #include "platform/core/Paths.h"
+#include "platform/core/StringListFile.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/widgets/WebBrowser.h"
 

@@ -2,7 +2,7 @@
 #include "larkon/Unit3.h"
 
 #include "platform/widgets/Guard.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
 #include "larkon/LarkonShared.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/core/Paths.h"

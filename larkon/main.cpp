@@ -1,4 +1,5 @@
 // larkon: the main block.
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ProgramStart.h"
 #include "larkon/LarkonApp.h"

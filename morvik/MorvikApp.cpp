@@ -11,6 +11,7 @@
 #include "morvik/Unit9.h"
 
 #include "morvik/Course.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/core/Error.h"
 #include "platform/widgets/Fonts.h"
@@ -42,6 +43,9 @@ void DestroyMorvikForms()
 void CreateMorvikForms()
 {
     initResources();
+    // Only the main menu ends the program; closing any other window just hides it, also when
+    // it is the last one on the screen (or a message box closes while none shows).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     try {
         Form1 = new TForm1();
         Form2 = new TForm2();

@@ -1,4 +1,6 @@
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
+
+#include <QGuiApplication>
 
 namespace {
 QString &titleStore()
@@ -15,4 +17,10 @@ void SetApplicationTitle(const QString &title)
 QString ApplicationTitle()
 {
     return titleStore();
+}
+
+QString DialogCaption()
+{
+    const QString title = ApplicationTitle();
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }

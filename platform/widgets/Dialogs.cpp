@@ -1,5 +1,6 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QApplication>
@@ -10,16 +11,11 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStringList>
 
 namespace {
 
 Dialogs *installed = nullptr;
-
-QString caption()
-{
-    const QString title = ApplicationTitle();
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
-}
 
 QWidget *owner()
 {
@@ -33,12 +29,6 @@ bool askBox(QMessageBox::Icon icon, const QString &title, const QString &text, Q
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yes);
     return box.exec() == yes;
-}
-
-template <class T>
-T takeFirst(QVector<T> &queue, T fallback)
-{
-    return queue.isEmpty() ? fallback : queue.takeFirst();
 }
 
 }  // namespace
@@ -79,7 +69,7 @@ QString QtFileFilter(const QString &filter)
 void QtDialogs::message(const QString &text)
 {
     BusyCursor::endAll();
-    QMessageBox box(QMessageBox::Information, caption(), text, QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::Information, DialogCaption(), text, QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -87,7 +77,7 @@ void QtDialogs::message(const QString &text)
 void QtDialogs::error(const QString &text)
 {
     BusyCursor::endAll();
-    QMessageBox box(QMessageBox::Critical, caption(), ErrorBoxText(text), QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::Critical, DialogCaption(), ErrorBoxText(text), QMessageBox::Ok, owner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -95,7 +85,7 @@ void QtDialogs::error(const QString &text)
 bool QtDialogs::confirm(const QString &text)
 {
     BusyCursor::endAll();
-    return askBox(QMessageBox::Question, caption(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return askBox(QMessageBox::Question, DialogCaption(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
 }
 
 bool QtDialogs::yesNo(const QString &title, const QString &text)
@@ -135,62 +125,4 @@ bool QtDialogs::print()
     QPrinter printer;
     QPrintDialog dialog(&printer, owner());
     return dialog.exec() == QDialog::Accepted;
-}
-
-// ---- the scripted dialogs of the tests ---------------------------------------------------
-
-QStringList ScriptedDialogs::texts(Kind kind) const
-{
-    QStringList out;
-    for (const Shown &s : shown)
-        if (s.kind == kind)
-            out << s.text;
-    return out;
-}
-
-void ScriptedDialogs::message(const QString &text)
-{
-    BusyCursor::endAll();
-    shown.append({Kind::Message, caption(), text});
-}
-
-void ScriptedDialogs::error(const QString &text)
-{
-    BusyCursor::endAll();
-    shown.append({Kind::Error, caption(), text});
-}
-
-bool ScriptedDialogs::confirm(const QString &text)
-{
-    BusyCursor::endAll();
-    shown.append({Kind::Confirm, caption(), text});
-    return takeFirst(confirmAnswers, true);
-}
-
-bool ScriptedDialogs::yesNo(const QString &title, const QString &text)
-{
-    BusyCursor::endAll();
-    shown.append({Kind::YesNo, title, text});
-    return takeFirst(yesNoAnswers, false);
-}
-
-QString ScriptedDialogs::input(const QString &title, const QString &prompt, const QString &def)
-{
-    BusyCursor::endAll();
-    shown.append({Kind::Input, title, prompt});
-    return inputAnswers.isEmpty() ? def : inputAnswers.takeFirst();
-}
-
-QString ScriptedDialogs::openFile(const QString &filter, int)
-{
-    BusyCursor::endAll();
-    shown.append({Kind::OpenFile, caption(), filter});
-    return openFileAnswers.isEmpty() ? QString() : openFileAnswers.takeFirst();
-}
-
-bool ScriptedDialogs::print()
-{
-    BusyCursor::endAll();
-    shown.append({Kind::Print, caption(), QString()});
-    return takeFirst(printAnswers, false);
 }

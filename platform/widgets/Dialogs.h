@@ -1,19 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 class QWidget;
 
-// The application title: the caption of every dialog box. It is kept here rather than in
-// Qt's application display name, which the window system would append to every caption.
-void SetApplicationTitle(const QString &title);
-QString ApplicationTitle();
-
 // Every message box, input box, open and print dialog goes through this interface, so that
 // tests can answer them. The Qt implementation shows real modal dialogs captioned with the
-// application title; the scripted one records what was shown and returns queued answers.
+// application title; a test installs one of its own that records what was shown and returns
+// queued answers.
 class Dialogs {
 public:
     enum class Kind { Message, Error, Confirm, YesNo, Input, OpenFile, Print };
@@ -43,37 +37,6 @@ public:
 
 class QtDialogs : public Dialogs {
 public:
-    void message(const QString &text) override;
-    void error(const QString &text) override;
-    bool confirm(const QString &text) override;
-    bool yesNo(const QString &caption, const QString &text) override;
-    QString input(const QString &caption, const QString &prompt, const QString &def) override;
-    QString openFile(const QString &filter, int filterIndex) override;
-    bool print() override;
-};
-
-// For tests: records every dialog, answers from queues (defaults when a queue is empty:
-// confirm true, yesNo false, input the default, openFile empty, print false).
-class ScriptedDialogs : public Dialogs {
-public:
-    struct Shown {
-        Kind kind;
-        QString caption;
-        QString text;
-    };
-    QVector<Shown> shown;
-    QVector<bool> confirmAnswers;
-    QVector<bool> yesNoAnswers;
-    QStringList inputAnswers;
-    QStringList openFileAnswers;
-    QVector<bool> printAnswers;
-
-    ScriptedDialogs() { install(this); }
-    ~ScriptedDialogs() override { install(nullptr); }
-
-    QStringList texts(Kind kind) const;
-    QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
-
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;

@@ -37,12 +37,7 @@ void EndApplication()
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
 }
 
-TForm::TForm(QWidget *parent, Qt::WindowFlags f) : QWidget(parent, f)
-{
-    // Only the main form ends the program; closing any other window just hides it, also
-    // when it is the last one on the screen (or a message box closes while none shows).
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-}
+TForm::TForm(QWidget *parent, Qt::WindowFlags f) : QWidget(parent, f) {}
 
 void TForm::Show()
 {

@@ -13,7 +13,10 @@ void SetEndApplicationHook(std::function<void()> hook);
 // A window of the program: created once at start, shown and hidden, never created again.
 // Showing a hidden form runs FormShow; showing a visible one only raises and activates it.
 // Restoring a minimised window is not a show. Closing a form hides it, unless it is the
-// application's main form, whose closing ends the program.
+// application's main form, whose closing ends the program. A program built of forms turns
+// off, once at its start, Qt's ending of the application when the last window closes
+// (QGuiApplication::setQuitOnLastWindowClosed(false)): closing any other form, also the last
+// one on the screen, then only hides it.
 class TForm : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "platform/widgets/ProgramStart.h"
 
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>

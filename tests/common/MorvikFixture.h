@@ -6,7 +6,7 @@
 
 #include "tests/common/CheapPasswordHashing.h"
 #include "morvik/Course.h"
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
 #include "morvik/MorvikApp.h"
 #include "tests/common/RawDb.h"
 #include "tests/common/TempDir.h"

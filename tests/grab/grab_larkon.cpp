@@ -11,7 +11,7 @@
 #include "tests/grab/GrabWindows.h"
 #include "larkon/ActionManager.h"
 #include "larkon/CustomizeDlg.h"
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Fonts.h"
 #include "larkon/LarkonApp.h"
 #include "larkon/LarkonShared.h"

@@ -22,7 +22,7 @@
 #include "morvik/Unit8.h"
 #include "morvik/Unit9.h"
 #include "platform/widgets/Controls.h"
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Skin.h"
 

@@ -6,10 +6,11 @@
 
 #include "tests/common/RawDb.h"
 
-#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/AppTitle.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "larkon/LarkonApp.h"
 #include "tests/common/TempDir.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/StringListFile.h"
 #include "larkon/Unit1.h"
 #include "larkon/Unit2.h"
 #include "larkon/Unit3.h"

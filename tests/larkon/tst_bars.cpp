@@ -7,7 +7,6 @@
 #include "larkon/ActionManager.h"
 #include "platform/widgets/Controls.h"
 #include "larkon/CustomizeDlg.h"
-#include "larkon/LarkonControls.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "tests/common/TestMain.h"
 
 #include "larkon/ActionManager.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Shell.h"

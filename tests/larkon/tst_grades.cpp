@@ -8,7 +8,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Controls.h"
 #include "platform/db/Db.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

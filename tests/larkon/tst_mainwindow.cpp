@@ -1,6 +1,7 @@
 // The splash window, the main window's pages, left column, bars and commands, the about
 // window and the ways the program ends.
 #include "tests/common/FormChild.h"
+#include "tests/common/QuitRequests.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 
@@ -9,7 +10,9 @@
 #include "platform/widgets/Controls.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Form.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
+#include "larkon/ImageList.h"
+#include "larkon/StatusBar.h"
 #include "platform/core/Paths.h"
 #include "platform/widgets/Shell.h"
 #include "platform/widgets/WebBrowser.h"
@@ -24,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -547,6 +551,28 @@ private slots:
         QCOMPARE(ends, 0);
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form1->ADOConnection1->Connected());
+    }
+
+    // Only the splash window and the main window end the program: another window that the user
+    // closes while no other shows is hidden, and the message loop goes on.
+    void closingTheLastWindowShownIsNoEnd()
+    {
+        LarkonCourse course;
+        QGuiApplication::setQuitOnLastWindowClosed(true);  // Qt's default, until the start-up
+        course.createForms();
+        QuitRequests quits;
+        QTimer::singleShot(0, [] {
+            // Nothing else on the screen: the windows that end the program are out of sight.
+            Form3->hide();
+            Form2->Show();
+            Form2->windowHandle()->close();
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
+        });
+        QCOMPARE(RunLarkon(), 7);
+        QCoreApplication::sendPostedEvents();  // a request still on its way
+        QCOMPARE(quits.count, 0);
+        QVERIFY(!Form2->isVisible());
     }
 
     void closingEndsApplication_data()

@@ -6,7 +6,7 @@
 
 #include "larkon/ActionManager.h"
 #include "platform/db/Db.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
 #include "platform/core/Paths.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/widgets/WebBrowser.h"

@@ -7,8 +7,10 @@
 
 #include "larkon/ActionManager.h"
 #include "platform/widgets/Controls.h"
+#include "platform/core/CodePage.h"
 #include "platform/db/Db.h"
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
+#include "larkon/ImageList.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/widgets/WebBrowser.h"
 

@@ -2,6 +2,7 @@
 // writes the database, and it is gone when the command ends and whenever a box is up.
 
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
 #include "tests/common/FormChild.h"

@@ -5,6 +5,7 @@
 
 #include "tests/common/FormChild.h"
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 
 #include "morvik/Unit1.h"

@@ -2,6 +2,7 @@
 // account's rights, and its failures, driven through the real window on a temporary course.
 
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
 #include "tests/common/FormChild.h"

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/Form.h"
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "platform/core/Password.h"
 #include "platform/widgets/Skin.h"
 #include "tests/common/TestMain.h"

@@ -1,8 +1,10 @@
 // The main menu: its exclusive main buttons, its menu commands, show-or-raise of the other
 // windows, the end of the program, and start-up failures.
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/FormChild.h"
+#include "tests/common/QuitRequests.h"
 
 #include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
@@ -14,6 +16,7 @@
 
 #include <QFile>
 #include <QTimer>
+#include <QWindow>
 
 class TestMainMenu : public QObject {
     Q_OBJECT
@@ -211,6 +214,28 @@ private slots:
         ScriptedDialogs dialogs;
         QTimer::singleShot(0, [] { Form1->close(); });
         QCOMPARE(RunMorvik(*qApp), 0);
+    }
+
+    // Only the main menu ends the program: another window that the user closes while no other
+    // shows is hidden, and the message loop goes on.
+    void closingTheLastWindowShownIsNoEnd()
+    {
+        MorvikCourse course;
+        ScriptedDialogs dialogs;
+        QGuiApplication::setQuitOnLastWindowClosed(true);  // Qt's default, until the start-up
+        QuitRequests quits;
+        QTimer::singleShot(0, [] {
+            // Nothing else on the screen: the windows that end the program are out of sight.
+            Form3->hide();
+            Form1->hide();
+            Form9->Show();
+            Form9->windowHandle()->close();
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
+        });
+        QCOMPARE(RunMorvik(*qApp), 7);
+        QCoreApplication::sendPostedEvents();  // a request still on its way
+        QCOMPARE(quits.count, 0);
     }
 
     // A course folder the program cannot start on: one error box, status 1, no window.

@@ -3,6 +3,7 @@
 // adding and deleting entries (privileged account only) and the presentation.
 
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/FormChild.h"
 

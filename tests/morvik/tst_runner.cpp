@@ -2,6 +2,7 @@
 // driven through the real window on a temporary course.
 
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/FormChild.h"
 

@@ -1,6 +1,7 @@
 // The test menu and the results window, driven through the real windows on a temporary course.
 
 #include "tests/common/MorvikFixture.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
 #include "tests/common/WidgetText.h"
 #include "tests/common/FormChild.h"

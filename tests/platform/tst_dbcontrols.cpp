@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/widgets/DbControls.h"
 #include "platform/widgets/Dialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/RawDb.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestMain.h"

@@ -3,7 +3,10 @@
 #include "tests/common/ErrorOf.h"
 #include "platform/core/Error.h"
 #include "tests/common/TempDir.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/StringListFile.h"
+#include "platform/core/TopicTreeFile.h"
+#include "platform/core/WholeFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -2,7 +2,9 @@
 
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/AppTitle.h"
 #include "platform/widgets/Dialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Shell.h"
@@ -100,6 +102,7 @@ private slots:
     void formShowErrorIsShownAndFormStillShows();
     void closingOtherFormHidesIt();
     void closingMainFormEndsProgramUnlessRefused();
+    void formLeavesTheQuitPolicyToTheProgram();
     void alphaBlendSetsOpacity_data();
     void alphaBlendSetsOpacity();
     void showModalReturnsWhenHidden();
@@ -575,6 +578,18 @@ void TestWidgets::closingMainFormEndsProgramUnlessRefused()
     QVERIFY(!main.isVisible());
     QCOMPARE(ends, 1);
     SetEndApplicationHook(nullptr);
+}
+
+// Whether closing the last window ends the application is the program's to set once, at its
+// start: building a form does not change it.
+void TestWidgets::formLeavesTheQuitPolicyToTheProgram()
+{
+    for (const bool quit : {true, false}) {
+        QGuiApplication::setQuitOnLastWindowClosed(quit);
+        CountingForm form;
+        QCOMPARE(QGuiApplication::quitOnLastWindowClosed(), quit);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 void TestWidgets::alphaBlendSetsOpacity_data()

@@ -1,6 +1,7 @@
 // The page viewer on the web engine: local pages, history and its state report.
 
 #include "platform/widgets/Guard.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestMain.h"
 #include "platform/widgets/WebBrowser.h"

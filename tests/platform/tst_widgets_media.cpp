@@ -1,6 +1,7 @@
 // The media player: opening files into a display, its two buttons, and refusals.
 
 #include "platform/widgets/Guard.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "platform/widgets/MediaPlayer.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestMain.h"

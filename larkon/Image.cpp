@@ -1,10 +1,9 @@
-#include "larkon/LarkonControls.h"
+#include "larkon/Image.h"
 
 #include "platform/core/Error.h"
-#include "platform/core/TextFiles.h"
+#include "platform/core/WholeFile.h"
 
 #include <QBuffer>
-#include <QIcon>
 #include <QImageReader>
 #include <QMouseEvent>
 
@@ -43,35 +42,4 @@ void TImage::mouseReleaseEvent(QMouseEvent *e)
     QLabel::mouseReleaseEvent(e);
     if (click)
         emit Click();
-}
-
-TStatusBar::TStatusBar(QWidget *parent, const QString &name) : QStatusBar(parent)
-{
-    setObjectName(name);
-    setSizeGripEnabled(true);
-}
-
-void TStatusBar::AddPanel(int width, const QString &text)
-{
-    auto *panel = new QLabel(text, this);
-    panel->setTextFormat(Qt::PlainText);
-    panel->setFixedWidth(width);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    addWidget(panel);
-    panels_.append(panel);
-}
-
-QString TStatusBar::PanelText(int index) const
-{
-    return panels_.value(index) ? panels_[index]->text() : QString();
-}
-
-int TStatusBar::PanelWidth(int index) const
-{
-    return panels_.value(index) ? panels_[index]->minimumWidth() : 0;
-}
-
-QIcon TImageList::Icon(int index) const
-{
-    return QIcon(Image(index));
 }
