@@ -4,6 +4,7 @@
 // layer, as larkon opens it.
 #include "platform/db/Db.h"
 #include "tests/common/ErrorOf.h"
+#include "tests/common/EndsBySignal.h"
 #include "tests/common/TempDir.h"
 
 #include <QDeadlineTimer>
@@ -199,15 +200,7 @@ private slots:
         while (tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) && !deadline.hasExpired())
             QThread::msleep(10);
         QVERIFY(!(settings.c_lflag & ECHO));
-        QVERIFY(::kill(pid_t(p.processId()), SIGINT) == 0);
-        const bool ended = p.waitForFinished(30000);
-        if (!ended) {
-            p.kill();
-            p.waitForFinished();
-        }
-        QVERIFY(ended);
-        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(p.exitCode(), int(SIGINT));
+        QVERIFY(EndsBySignal(p, SIGINT));
         QVERIFY(tcgetattr(terminal, &settings) == 0);
         QVERIFY2(settings.c_lflag & ECHO, "the terminal echoes again");
         ::close(terminal);

@@ -3,6 +3,7 @@
 // both programs (scripts, warnings, interruptions, usage) is tried here for larkon too.
 #include "platform/db/Db.h"
 #include "platform/core/Password.h"
+#include "tests/common/EndsBySignal.h"
 #include "tests/common/TempDir.h"
 
 #include <sodium.h>
@@ -445,15 +446,7 @@ private slots:
         QDeadlineTimer deadline(60000);
         while (processorTicks(p.processId()) < ticks && !deadline.hasExpired())
             QThread::msleep(10);
-        QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
-        const bool ended = p.waitForFinished(30000);
-        if (!ended) {
-            p.kill();
-            p.waitForFinished();
-        }
-        QVERIFY(ended);
-        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(p.exitCode(), signal);
+        QVERIFY(EndsBySignal(p, signal));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"course.sql"});
     }
 
