@@ -215,11 +215,7 @@ void TForm7::sButton1Click()
     TADOQuery *q = listQuery(Section);
     const QString text =
         Dialogs::instance().input(QStringLiteral("Найти"), QStringLiteral("Введите имя, искомого файла"), QString());
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(sectionText(Section).select);
-    q->SQL.Add(sectionText(Section).searchWhere);
+    q->NewSQL({sectionText(Section).select, sectionText(Section).searchWhere});
     q->ParamByName(QStringLiteral("a"))->SetValue(QLatin1Char('%') + text + QLatin1Char('%'));
     reread(Section);
 }
@@ -229,10 +225,7 @@ void TForm7::sButton2Click()
     if (!hasSection())
         return;
     TADOQuery *q = listQuery(Section);
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(sectionText(Section).select);
+    q->NewSQL({sectionText(Section).select});
     reread(Section);
 }
 
@@ -257,11 +250,7 @@ void TForm7::sButton3Click()
         ShowMessage(QStringLiteral("Не указано имя файла!\nФайл не добавлен"));
         return;
     }
-    ADOQuery1->Close();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->SQL.Add(sectionText(Section).insertInto);
-    ADOQuery1->SQL.Add(kInsertValues);
+    ADOQuery1->NewSQL({sectionText(Section).insertInto, kInsertValues});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(name);
     ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(address);
     ADOQuery1->ExecSQL();
@@ -276,11 +265,7 @@ void TForm7::sButton4Click()
     const QVariant key = list(Section)->KeyValue();
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
         return;
-    ADOQuery1->Close();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->SQL.Add(sectionText(Section).deleteFrom);
-    ADOQuery1->SQL.Add(sectionText(Section).deleteWhere);
+    ADOQuery1->NewSQL({sectionText(Section).deleteFrom, sectionText(Section).deleteWhere});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(key);
     ADOQuery1->ExecSQL();
     for (int s = 1; s <= 3; ++s)
