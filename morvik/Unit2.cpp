@@ -16,13 +16,17 @@
 
 TForm2 *Form2 = nullptr;
 
+namespace {
+
+// The runner's state. Arrays are indexed from 1; element 0 is not used.
+constexpr int kQuestionCount = 30;
+constexpr int kAnswerCount = 5;
 TsSpeedButton *QuestionButtons[kQuestionCount + 1] = {};
 TsSpeedButton *AnswerButtons[kAnswerCount + 1] = {};
-qint32 QuestionRows[kQuestionCount + 1] = {};
-quint8 ChosenAnswers[kQuestionCount + 1] = {};
+qint32 QuestionRows[kQuestionCount + 1] = {};   // 0-based entry of the hidden lists
+quint8 ChosenAnswers[kQuestionCount + 1] = {};  // 1 ("A") to 5 ("E")
 quint8 RightCount = 0;
 
-namespace {
 const QColor clRed(255, 0, 0);
 const QColor clBlack(0, 0, 0);
 constexpr int kBevel = 1;  // the panels' bevel: aligned children sit inside it
@@ -248,6 +252,12 @@ std::optional<Draw> drawByKey(TADOQuery *q, const TTableKey &key)
 void TForm2::SetSeedForTests(std::optional<quint32> seed)
 {
     testSeed = seed;
+}
+
+qint32 TForm2::QuestionRow(int position)
+{
+    Q_ASSERT(position >= 1 && position <= kQuestionCount);
+    return QuestionRows[position];
 }
 
 TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)

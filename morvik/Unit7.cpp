@@ -120,6 +120,17 @@ TForm7::TForm7() : TForm(nullptr)
     guarded([this] { FormCreate(); });
 }
 
+TForm7::~TForm7()
+{
+    Section = 0;
+}
+
+void TForm7::ShowSection(int downSection)
+{
+    downSection_ = downSection;
+    Show();
+}
+
 // The window is built at start-up, long before it first shows: it comes to the front itself
 // rather than relying on the window manager to put a newly shown window there. It shows
 // maximised every time. The page viewer's engine, built into the window as it maps, makes
@@ -147,7 +158,7 @@ void TForm7::FormCreate()
 void TForm7::SelectSection()
 {
     Panel4->hide();
-    const int s = DownSection ? DownSection() : 0;
+    const int s = downSection_;
     if (s >= 1 && s <= 3) {
         for (int k = 1; k <= 3; ++k)
             list(k)->setVisible(k == s);
