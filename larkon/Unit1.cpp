@@ -34,7 +34,6 @@
 #include <QTreeWidget>
 
 TForm1 *Form1 = nullptr;
-qint32 TestTotal = 0;
 
 namespace {
 
