@@ -174,13 +174,18 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             CreateMorvikForms();  // the start-up: the set-up at creation runs here, as in the program
             TSession::instance().SignIn(QStringLiteral("ivanov"));
-            first.push_back(timed([] { Form2->FormCreate(); }));
+            // The set-up runs as the hidden window is shown. Its native window and its style
+            // are made before the timing, so that the times are the set-up's.
+            Form2->ensurePolished();
+            Form2->winId();
+            first.push_back(timed([] { Form2->Show(); }));
             firstFloor.push_back(timed([&] { floor.fresh(); }));
             for (int again = 0; again < 3; ++again) {
-                later.push_back(timed([] { Form2->FormCreate(); }));
+                Form2->hide();
+                later.push_back(timed([] { Form2->Show(); }));
                 laterFloor.push_back(timed([&] { floor.warm(); }));
             }
-            handIn.push_back(timed([] { Form2->sSpeedButton3Click(); }));
+            handIn.push_back(timed([] { child<TsSpeedButton>(Form2, "sSpeedButton3")->click(); }));
             handInFloor.push_back(timed([&] { floor.warm(); }));
             dialogs.shown.clear();
             DestroyMorvikForms();

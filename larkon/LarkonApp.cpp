@@ -20,7 +20,6 @@ void DestroyLarkonForms()
     FreeAndNil(Form2);
     FreeAndNil(Form1);
     FreeAndNil(Form3);
-    TestTotal = 0;
 }
 
 void CreateLarkonForms()

@@ -35,7 +35,6 @@
 #include <QTreeWidget>
 
 TForm1 *Form1 = nullptr;
-qint32 TestTotal = 0;
 
 namespace {
 

@@ -17,10 +17,6 @@ class TCustomizeDlg;
 class TImageList;
 class TTreeNode;
 
-// The running total of the test in progress: 0 at start, set to 0 by the choice of a test,
-// raised by each confirmed right answer, read by the hand-in.
-extern qint32 TestTotal;
-
 // The main window: menu bar and tool bar of the actions, the hidden edit bar, the left
 // button column with its strip, the topic page (tree and browser), the video page, the test
 // page's controls beneath both pages, and the status bar. Which page shows follows from the
@@ -31,6 +27,9 @@ class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
 public:
     TForm1();
+    // The test in progress goes with the window: its running total is 0 again
+    // (Unit1QuizPage.cpp).
+    ~TForm1() override;
 
     // The client size the window starts with.
     static constexpr int kClientWidth = 829;
@@ -56,6 +55,30 @@ public:
     TADOTable *DBtest;
     TADOTable *ADOTable1;
 
+    // The customize dialog, once it has been opened.
+    TCustomizeDlg *CustomizeDialog() const;
+
+    // The memo's text as the display step builds it, each line break a CR LF; the memo shows
+    // every CR LF (and a line break inside a value) as a line break of its own.
+    QString MemoText() const { return memoText_; }
+    // An answer button's Tag: 1 if its caption equalled the right answer of the row shown
+    // when it was last clicked, else 0.
+    static int Tag(const QPushButton *button);
+    // The running total of the test in progress (TestTotal): 0 at start, set to 0 by the choice
+    // of a test, raised by each confirmed right answer, read by the hand-in.
+    static qint32 RunningTotal();
+
+signals:
+    // The About command: the about window is to show.
+    void AboutWanted();
+
+protected:
+    // Closing the main window ends the application.
+    void FormClose() override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
     // Start-up: the topic tree, the start page, the test list and the database, in this
     // order; a failing step ends it there.
     void FormCreate();
@@ -75,8 +98,6 @@ public:
     void AboutExecute();       // "Программа туралы": asks for the about window
     // Opens the customize dialog of the bars (not modal; raised when it shows already).
     void CustomizeActionBars1Execute();
-    // The customize dialog, once it has been opened.
-    TCustomizeDlg *CustomizeDialog() const;
 
     // Topic page (Unit1TopicPage.cpp): the tree's images, a topic's page, the browser's back,
     // forward and copy, the edit bar and the maintenance of the tree and the test list. Each
@@ -113,24 +134,6 @@ public:
     void BitBtn2Click();  // the confirm ("Старт", "Дальше >>", "Конец"): counts the answer, next row
     void BitBtn3Click();  // "Тапсыру": hands in; the grade shows in Label1
 
-    // The memo's text as the display step builds it, each line break a CR LF; the memo shows
-    // every CR LF (and a line break inside a value) as a line break of its own.
-    QString MemoText() const { return memoText_; }
-    // An answer button's Tag: 1 if its caption equalled the right answer of the row shown
-    // when it was last clicked, else 0.
-    static int Tag(const QPushButton *button);
-
-signals:
-    // The About command: the about window is to show.
-    void AboutWanted();
-
-protected:
-    // Closing the main window ends the application.
-    void FormClose() override;
-    void resizeEvent(QResizeEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
-private:
     void createActions();
     void connectTestPage();
     void connectTopicPage();

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The running total of the test in progress (see TForm1::RunningTotal).
+qint32 TestTotal = 0;
+
 constexpr int kAnswers = 5;
 const char *const kTagProperty = "Tag";
 
@@ -115,9 +118,19 @@ private:
 
 }  // namespace
 
+TForm1::~TForm1()
+{
+    TestTotal = 0;
+}
+
 int TForm1::Tag(const QPushButton *button)
 {
     return button->property(kTagProperty).toInt();
+}
+
+qint32 TForm1::RunningTotal()
+{
+    return TestTotal;
 }
 
 QPushButton *TForm1::answerButton(int index) const

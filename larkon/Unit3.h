@@ -30,11 +30,6 @@ public:
     // Whether the window region is in force.
     bool HasRegion() const { return hasRegion_; }
 
-    void FormCreate();   // loads the picture and cuts the window to its region
-    void Image1Click();  // hides the splash for good and asks for the main window
-    void Timer1Timer();  // every 2 s: raises the alpha level by 5 and hands it on (scr)
-    void scr();          // gives the window the alpha level; at 255 the timer stops
-
 signals:
     // The user is done with the splash: the main window is to show.
     void MainWindowWanted();
@@ -43,6 +38,11 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void FormCreate();   // loads the picture and cuts the window to its region
+    void Image1Click();  // hides the splash for good and asks for the main window
+    void Timer1Timer();  // every 2 s: raises the alpha level by 5 and hands it on (scr)
+    void scr();          // gives the window the alpha level; at 255 the timer stops
+
     void setRegion();
     bool hasRegion_ = false;
 };

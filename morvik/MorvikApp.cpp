@@ -15,6 +15,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/core/Error.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/Guard.h"
 #include "platform/widgets/Skin.h"
 
 #include <QApplication>
@@ -35,7 +36,6 @@ void DestroyMorvikForms()
     FreeAndNil(Form3);
     FreeAndNil(Form2);
     FreeAndNil(Form1);
-    Section = 0;
     SetCourseConnection(nullptr);
     TSession::instance().Reset();
 }
@@ -60,8 +60,23 @@ void CreateMorvikForms()
         DestroyMorvikForms();
         throw;
     }
+
+    // Each window announces what its user asked for; the window asked for shows here.
+    QObject::connect(Form1, &TForm1::LoginWanted, Form3, &TForm::Show);
+    QObject::connect(Form1, &TForm1::MaterialsWanted, Form7, &TForm7::ShowSection);
+    QObject::connect(Form1, &TForm1::TestMenuWanted, Form8, &TForm::Show);
+    QObject::connect(Form1, &TForm1::UsersWanted, Form5, &TForm::Show);
+    QObject::connect(Form1, &TForm1::AboutWanted, Form9, &TForm::Show);
     QObject::connect(Form3, &TForm3::Opened, Form1, &TForm1::LoginWindowOpened);
-    Form7->DownSection = [] { return Form1->DownSection(); };
+    QObject::connect(Form8, &TForm8::RunnerWanted, Form2, &TForm::Show);
+    QObject::connect(Form8, &TForm8::EditorWanted, Form4, &TForm::Show);
+    // A failure to read the results is shown in the error box and leaves the list hidden.
+    QObject::connect(Form8, &TForm8::ResultsWanted, Form6, [](const QString &login) {
+        guarded([&] {
+            Form6->ListResults(login);
+            Form6->Show();
+        });
+    });
 }
 
 int RunMorvik(QApplication &app)

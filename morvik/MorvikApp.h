@@ -5,8 +5,8 @@
 class QApplication;
 
 // Creates the nine windows in their fixed order (main menu, test runner, login, test editor,
-// user management, results, materials browser, test menu, about) and ties together the ones
-// that follow each other. Each window opens its data sets as it is built; a failure raises
+// user management, results, materials browser, test menu, about) and connects what each
+// window asks for to the window that shows it. Each window opens its data sets as it is built; a failure raises
 // PlatformError and leaves no window created.
 void CreateMorvikForms();
 // Destroys the windows and signs the user out (the end of the program, and between tests).

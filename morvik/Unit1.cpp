@@ -4,11 +4,6 @@
 #include "morvik/Course.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
-#include "morvik/Unit3.h"
-#include "morvik/Unit5.h"
-#include "morvik/Unit7.h"
-#include "morvik/Unit8.h"
-#include "morvik/Unit9.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -81,42 +76,41 @@ void TForm1::LoginWindowOpened()
 
 void TForm1::FormShow()
 {
-    Form3->Show();
+    emit LoginWanted();
 }
 
-// The three section buttons run the same step: the browser tells them apart by the button
-// that is down.
+// The three section buttons run the same step: the browser is told the button that is down.
 void TForm1::sSpeedButton1Click()
 {
-    Form7->Show();
+    emit MaterialsWanted(DownSection());
 }
 void TForm1::sSpeedButton2Click()
 {
-    Form7->Show();
+    emit MaterialsWanted(DownSection());
 }
 void TForm1::sSpeedButton3Click()
 {
-    Form7->Show();
+    emit MaterialsWanted(DownSection());
 }
 void TForm1::sSpeedButton4Click()
 {
-    Form8->Show();
+    emit TestMenuWanted();
 }
 void TForm1::sSpeedButton5Click()
 {
-    Form5->Show();
+    emit UsersWanted();
 }
 void TForm1::N6Click()
 {
-    Form8->Show();
+    emit TestMenuWanted();
 }
 void TForm1::N8Click()
 {
-    Form5->Show();
+    emit UsersWanted();
 }
 void TForm1::N10Click()
 {
-    Form9->Show();
+    emit AboutWanted();
 }
 void TForm1::N11Click()
 {

@@ -9,7 +9,7 @@
 #include <QAction>
 
 // The main menu: the application's main window. It owns the course database connection,
-// shows the Current login in the caption of its title panel and opens the other windows.
+// shows the Current login in the caption of its title panel and asks for the other windows.
 class TForm1 : public TForm, private Ui::TForm1 {
     Q_OBJECT
 public:
@@ -17,7 +17,25 @@ public:
 
     TADOConnection *ADOConnection1;
 
-    // The main buttons, one group: the first three show the materials browser, which lists
+    // The login window stands alone on the screen while it is up: the window turns fully
+    // transparent until somebody signs in.
+    void LoginWindowOpened();
+
+signals:
+    // The window is being shown: the login window is to show.
+    void LoginWanted();
+    // A section button: the materials browser is to show, with the section of the button that
+    // is down (1 lectures, 2 exercises, 3 videos).
+    void MaterialsWanted(int section);
+    void TestMenuWanted();  // the test menu is to show
+    void UsersWanted();     // user management is to show
+    void AboutWanted();     // the about window is to show
+
+protected:
+    void FormShow() override;  // asks for the login window
+
+private:
+    // The main buttons, one group: the first three ask for the materials browser, which lists
     // the section of the button that is down.
     void sSpeedButton1Click();  // "Лекции": the lectures
     void sSpeedButton2Click();  // "Задачи и упражнения": the exercises
@@ -32,14 +50,7 @@ public:
 
     // Which section button is down: 1 lectures, 2 exercises, 3 videos, 0 for none.
     int DownSection() const;
-    // The login window stands alone on the screen while it is up: the window turns fully
-    // transparent until somebody signs in.
-    void LoginWindowOpened();
 
-protected:
-    void FormShow() override;  // shows the login window
-
-private:
     // The menu items that open the "Настройка" and "Помощь" menus.
     QAction *N7, *N9;
 };

@@ -16,13 +16,17 @@
 
 TForm2 *Form2 = nullptr;
 
+namespace {
+
+// The runner's state. Arrays are indexed from 1; element 0 is not used.
+constexpr int kQuestionCount = 30;
+constexpr int kAnswerCount = 5;
 TsSpeedButton *QuestionButtons[kQuestionCount + 1] = {};
 TsSpeedButton *AnswerButtons[kAnswerCount + 1] = {};
-qint32 QuestionRows[kQuestionCount + 1] = {};
-quint8 ChosenAnswers[kQuestionCount + 1] = {};
+qint32 QuestionRows[kQuestionCount + 1] = {};   // 0-based entry of the hidden lists
+quint8 ChosenAnswers[kQuestionCount + 1] = {};  // 1 ("A") to 5 ("E")
 quint8 RightCount = 0;
 
-namespace {
 const QColor clRed(255, 0, 0);
 const QColor clBlack(0, 0, 0);
 constexpr int kBevel = 1;  // the panels' bevel: aligned children sit inside it
@@ -55,16 +59,6 @@ void recolourAnswers()
 {
     for (int k = 1; k <= kAnswerCount; ++k)
         AnswerButtons[k]->SetFontColor(AnswerButtons[k]->Down() ? clRed : clBlack);
-}
-
-// Runs a select on the query by the command-building steps.
-void runSelect(TADOQuery *q, const QString &sql)
-{
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(sql);
-    q->Open();
 }
 
 // "(r1,r2,...)": row ids the program drew itself, never typed text.
@@ -100,8 +94,9 @@ RowTexts rowTexts(TADOQuery *q, int skip)
 // Reads the seven columns of the rows with these ids, in the table's stored order.
 QMap<qint64, RowTexts> readRows(TADOQuery *q, const QString &id, const QList<qint64> &ids)
 {
-    runSelect(q, QStringLiteral("select %1, %2 from БДТест where %1 in ").arg(id, kColumnList) + idList(ids) +
-                     QStringLiteral(" order by ") + id);
+    q->NewSQL({QStringLiteral("select %1, %2 from БДТест where %1 in ").arg(id, kColumnList) + idList(ids) +
+               QStringLiteral(" order by ") + id});
+    q->Open();
     QMap<qint64, RowTexts> rows;
     for (q->First(); !q->Eof(); q->Next())
         rows.insert(q->Fields(0).Value().toLongLong(), rowTexts(q, 1));
@@ -125,7 +120,8 @@ std::optional<Draw> drawById(TADOQuery *q, const QString &id)
 {
     // Two subqueries: the engine finds each end of the row ids in the table's tree, while
     // one select of both would walk every row.
-    runSelect(q, QStringLiteral("select (select min(%1) from БДТест), (select max(%1) from БДТест)").arg(id));
+    q->NewSQL({QStringLiteral("select (select min(%1) from БДТест), (select max(%1) from БДТест)").arg(id)});
+    q->Open();
     q->First();
     const bool empty = q->Fields(0).IsNull();
     const qint64 lo = q->Fields(0).Value().toLongLong();
@@ -155,7 +151,8 @@ std::optional<Draw> drawById(TADOQuery *q, const QString &id)
     }
     if (drawn.size() < kQuestionCount) {
         QList<qint64> ids;
-        runSelect(q, QStringLiteral("select %1 from БДТест order by %1").arg(id));
+        q->NewSQL({QStringLiteral("select %1 from БДТест order by %1").arg(id)});
+        q->Open();
         for (q->First(); !q->Eof(); q->Next())
             ids << q->Fields(0).Value().toLongLong();
         q->Close();
@@ -191,8 +188,9 @@ std::optional<Draw> drawByKey(TADOQuery *q, const TTableKey &key)
 {
     const QStringList keyColumns = key.sqlColumns();
     const int width = int(keyColumns.size());
-    runSelect(
-        q, QStringLiteral("select %1 from БДТест order by %2").arg(keyColumns.join(QStringLiteral(", ")), key.order));
+    q->NewSQL(
+        {QStringLiteral("select %1 from БДТест order by %2").arg(keyColumns.join(QStringLiteral(", ")), key.order)});
+    q->Open();
     QList<QVariantList> keys;
     for (q->First(); !q->Eof(); q->Next()) {
         QVariantList values;
@@ -220,12 +218,9 @@ std::optional<Draw> drawByKey(TADOQuery *q, const TTableKey &key)
             terms << QStringLiteral("%1 = :k%2_%3").arg(keyColumns[c], QString::number(it.key()), QString::number(c));
         rowTerms << QLatin1Char('(') + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
     }
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(
-        QStringLiteral("select %1, %2 from БДТест where %3 order by %4")
-            .arg(keyColumns.join(QStringLiteral(", ")), kColumnList, rowTerms.join(QStringLiteral(" or ")), key.order));
+    q->NewSQL({QStringLiteral("select %1, %2 from БДТест where %3 order by %4")
+                   .arg(keyColumns.join(QStringLiteral(", ")), kColumnList, rowTerms.join(QStringLiteral(" or ")),
+                        key.order)});
     for (auto it = entry.cbegin(); it != entry.cend(); ++it) {
         for (int c = 0; c < width; ++c)
             q->ParamByName(QStringLiteral("k%1_%2").arg(it.key()).arg(c))->SetValue(keys.at(it.key()).at(c));
@@ -257,6 +252,12 @@ std::optional<Draw> drawByKey(TADOQuery *q, const TTableKey &key)
 void TForm2::SetSeedForTests(std::optional<quint32> seed)
 {
     testSeed = seed;
+}
+
+qint32 TForm2::QuestionRow(int position)
+{
+    Q_ASSERT(position >= 1 && position <= kQuestionCount);
+    return QuestionRows[position];
 }
 
 TForm2::TForm2() : TForm(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint)
@@ -400,11 +401,7 @@ void TForm2::sSpeedButton3Click()
 
     ShowMessage(QStringLiteral("Вы верно ответили на %1 вопросов").arg(RightCount));
 
-    ADOQuery8->Close();
-    ADOQuery8->Parameters.Clear();
-    ADOQuery8->SQL.Clear();
-    ADOQuery8->SQL.Add(QStringLiteral("Insert into Тесты(Пользователь,Верно)"));
-    ADOQuery8->SQL.Add(QStringLiteral("values(:a1,:a2)"));
+    ADOQuery8->NewSQL({QStringLiteral("Insert into Тесты(Пользователь,Верно)"), QStringLiteral("values(:a1,:a2)")});
     ADOQuery8->ParamByName(QStringLiteral("a1"))->SetValue(CurrentLogin());
     ADOQuery8->ParamByName(QStringLiteral("a2"))->SetValue(int(RightCount));
     ADOQuery8->ExecSQL();

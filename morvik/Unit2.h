@@ -29,27 +29,22 @@ public:
     // table's stored order): entry r of each list comes from the same row. The hidden buttons
     // SpeedButton1 and SpeedButton2 carry the handlers that the run-time buttons take.
 
+    // Tests make the draws reproducible: after this call the n-th set-up seeds the generator
+    // with seed + n (n from 0). std::nullopt goes back to a fresh seed at every set-up.
+    static void SetSeedForTests(std::optional<quint32> seed);
+    // The entry of the hidden lists (0-based) drawn at the last set-up for a question
+    // position (1 to 30).
+    static qint32 QuestionRow(int position);
+
+protected:
+    void FormShow() override { FormCreate(); }
+
+private:
     void FormCreate();          // set-up of a new attempt
     void Button1Click();        // the draw, and the drawn rows read into the seven lists
     void SpeedButton1Click();   // question click
     void SpeedButton2Click();   // answer click
     void sSpeedButton3Click();  // hand-in
-
-    // Tests make the draws reproducible: after this call the n-th set-up seeds the generator
-    // with seed + n (n from 0). std::nullopt goes back to a fresh seed at every set-up.
-    static void SetSeedForTests(std::optional<quint32> seed);
-
-protected:
-    void FormShow() override { FormCreate(); }
 };
 
 extern TForm2 *Form2;
-
-// The runner's state. Arrays are indexed from 1; element 0 is not used.
-constexpr int kQuestionCount = 30;
-constexpr int kAnswerCount = 5;
-extern TsSpeedButton *QuestionButtons[kQuestionCount + 1];
-extern TsSpeedButton *AnswerButtons[kAnswerCount + 1];
-extern qint32 QuestionRows[kQuestionCount + 1];   // 0-based entry of the hidden lists
-extern quint8 ChosenAnswers[kQuestionCount + 1];  // 1 ("A") to 5 ("E")
-extern quint8 RightCount;

@@ -21,10 +21,6 @@ public:
 
     TADOQuery *ADOQuery1;  // "select Логин, Пароль from Пользователи" in the table's stored order
 
-    void FormCreate();         // reads every login and password into the hidden lists
-    void OKButtonClick();      // "OK": checks the login and the password, signs the user in
-    void CancelButtonClick();  // "Отмена": ends the program
-
 signals:
     // The window is being shown: the main menu turns transparent behind it.
     void Opened();
@@ -36,6 +32,10 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void FormCreate();         // reads every login and password into the hidden lists
+    void OKButtonClick();      // "OK": checks the login and the password, signs the user in
+    void CancelButtonClick();  // "Отмена": ends the program
+
     // Design (Unit3.ui): an upper part on a cream ground with the heading "Введите пользователя
     // и пароль" (Label1) and the labelled edits UserName and Password, a lower part with the
     // default button OKButton (Enter) and the cancel button CancelButton (Esc), and two hidden

@@ -54,11 +54,7 @@ void TForm4::ApplyRights()
 void TForm4::sButton1Click()
 {
     BusyCursor busy;
-    ADOQuery1->Close();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Add(QStringLiteral("select * from БДТест"));
-    ADOQuery1->SQL.Add(QStringLiteral("where Вопрос  Like :a "));
+    ADOQuery1->NewSQL({QStringLiteral("select * from БДТест"), QStringLiteral("where Вопрос  Like :a ")});
     QString text = sMemo1->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     ADOQuery1->ParamByName(QStringLiteral("a"))->SetValue(QLatin1Char('%') + text + QLatin1Char('%'));
@@ -71,10 +67,7 @@ void TForm4::sButton1Click()
 void TForm4::sButton2Click()
 {
     BusyCursor busy;
-    ADOQuery1->Close();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Add(QStringLiteral("select * from БДТест"));
+    ADOQuery1->NewSQL({QStringLiteral("select * from БДТест")});
     ADOQuery1->Open();
     sMemo1->clear();
     wholeTable_ = true;

@@ -28,17 +28,16 @@ public:
     // In the captions of the answers the letters of A and E are Cyrillic, those of B, C and D
     // Latin.
 
+protected:
+    void FormShow() override { ApplyRights(); }
+
+private:
     void sButton1Click();  // search
     void sButton2Click();  // list the whole table again
     void sButton3Click();  // exit (hide)
 
     // Whether the Current login may change questions: exactly the privileged login.
     static bool MayChange();
-
-protected:
-    void FormShow() override { ApplyRights(); }
-
-private:
     // Gives the bound fields and the navigator the rights of the Current login.
     void ApplyRights();
     bool wholeTable_ = true;  // the whole table is listed (not a search result)

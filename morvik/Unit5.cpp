@@ -168,10 +168,7 @@ void TForm5::sBitBtn1Click()
     if (login.isEmpty() || password.isEmpty())
         return;
     BusyCursor busy;  // hashing the password takes a noticeable moment
-    ADOQuery1->Close();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Add(QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )"));
+    ADOQuery1->NewSQL({QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )")});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
     ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(HashPassword(password));
     ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(textValue(sEdit4->text()));
@@ -184,11 +181,7 @@ void TForm5::sBitBtn1Click()
 
 QStringList TForm5::storedPasswords(const QString &login)
 {
-    ADOQuery1->Close();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Add(QStringLiteral("select Пароль from Пользователи "));
-    ADOQuery1->SQL.Add(QStringLiteral("where Логин= :a1 "));
+    ADOQuery1->NewSQL({QStringLiteral("select Пароль from Пользователи "), QStringLiteral("where Логин= :a1 ")});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
     ADOQuery1->Open();
     QStringList stored;
@@ -215,11 +208,8 @@ QStringList TForm5::matchingPasswords(const QString &login, const QString &passw
 
 void TForm5::deleteRows(const QString &login, const QString &stored)
 {
-    ADOQuery1->Close();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Add(QStringLiteral("delete from Пользователи "));
-    ADOQuery1->SQL.Add(QStringLiteral("where Логин= :a1 and Пароль= :a2 "));
+    ADOQuery1->NewSQL(
+        {QStringLiteral("delete from Пользователи "), QStringLiteral("where Логин= :a1 and Пароль= :a2 ")});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(textValue(login));
     ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(stored);
     ADOQuery1->ExecSQL();
@@ -283,10 +273,7 @@ void TForm5::sBitBtn3Click()
         }
         for (const QString &stored : matched)
             deleteRows(PrivilegedLogin, stored);
-        ADOQuery1->Close();
-        ADOQuery1->SQL.Clear();
-        ADOQuery1->Parameters.Clear();
-        ADOQuery1->SQL.Add(QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )"));
+        ADOQuery1->NewSQL({QStringLiteral("insert into Пользователи(Логин, Пароль, Группа) values (:a1,:a2,:a3 )")});
         ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(PrivilegedLogin);
         ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(newHash);
         ADOQuery1->ParamByName(QStringLiteral("a3"))->SetValue(QStringLiteral(""));

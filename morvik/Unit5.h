@@ -21,13 +21,6 @@ public:
     TDataSource *DataSource1;
     TADOQuery *ADOQuery1;  // the commands
 
-    void sButton1Click();       // "ПОИСК": filters the grid on the login, or finds the login in it
-    void sSpeedButton1Click();  // "ДОБАВИТЬ": add mode (the group edit and "Добавить" show)
-    void sSpeedButton2Click();  // "УДАЛИТЬ": delete mode ("Удалить" shows)
-    void sBitBtn1Click();       // "Добавить": adds an account
-    void sBitBtn2Click();       // "Удалить": deletes the account of the typed login and password
-    void sBitBtn3Click();       // "OK": changes the privileged account's password
-
 protected:
     // Enables the commands that change the table for the privileged account only.
     void FormShow() override;
@@ -36,6 +29,13 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void sButton1Click();       // "ПОИСК": filters the grid on the login, or finds the login in it
+    void sSpeedButton1Click();  // "ДОБАВИТЬ": add mode (the group edit and "Добавить" show)
+    void sSpeedButton2Click();  // "УДАЛИТЬ": delete mode ("Удалить" shows)
+    void sBitBtn1Click();       // "Добавить": adds an account
+    void sBitBtn2Click();       // "Удалить": deletes the account of the typed login and password
+    void sBitBtn3Click();       // "OK": changes the privileged account's password
+
     // The stored passwords of the rows with this login, each once; no value is left out.
     QStringList storedPasswords(const QString &login);
     // Those of them that the typed password matches (checking a hash takes a moment).

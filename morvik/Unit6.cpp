@@ -42,12 +42,10 @@ void TForm6::ListResults(const QString &login)
 {
     const bool privileged = IsPrivilegedLogin(login);
     DBGrid1->SetReadOnly(!privileged);
-    ADOQuery1->Close();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Add(QStringLiteral("select * from Тесты"));
-    if (!privileged) {
-        ADOQuery1->SQL.Add(QStringLiteral("where Пользователь= :a"));
+    if (privileged) {
+        ADOQuery1->NewSQL({QStringLiteral("select * from Тесты")});
+    } else {
+        ADOQuery1->NewSQL({QStringLiteral("select * from Тесты"), QStringLiteral("where Пользователь= :a")});
         ADOQuery1->ParamByName(QStringLiteral("a"))->SetValue(login);
     }
     ADOQuery1->Open();

@@ -120,6 +120,17 @@ TForm7::TForm7() : TForm(nullptr)
     guarded([this] { FormCreate(); });
 }
 
+TForm7::~TForm7()
+{
+    Section = 0;
+}
+
+void TForm7::ShowSection(int downSection)
+{
+    downSection_ = downSection;
+    Show();
+}
+
 // The window is built at start-up, long before it first shows: it comes to the front itself
 // rather than relying on the window manager to put a newly shown window there. It shows
 // maximised every time. The page viewer's engine, built into the window as it maps, makes
@@ -147,7 +158,7 @@ void TForm7::FormCreate()
 void TForm7::SelectSection()
 {
     Panel4->hide();
-    const int s = DownSection ? DownSection() : 0;
+    const int s = downSection_;
     if (s >= 1 && s <= 3) {
         for (int k = 1; k <= 3; ++k)
             list(k)->setVisible(k == s);
@@ -215,11 +226,7 @@ void TForm7::sButton1Click()
     TADOQuery *q = listQuery(Section);
     const QString text =
         Dialogs::instance().input(QStringLiteral("Найти"), QStringLiteral("Введите имя, искомого файла"), QString());
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(sectionText(Section).select);
-    q->SQL.Add(sectionText(Section).searchWhere);
+    q->NewSQL({sectionText(Section).select, sectionText(Section).searchWhere});
     q->ParamByName(QStringLiteral("a"))->SetValue(QLatin1Char('%') + text + QLatin1Char('%'));
     reread(Section);
 }
@@ -229,10 +236,7 @@ void TForm7::sButton2Click()
     if (!hasSection())
         return;
     TADOQuery *q = listQuery(Section);
-    q->Close();
-    q->SQL.Clear();
-    q->Parameters.Clear();
-    q->SQL.Add(sectionText(Section).select);
+    q->NewSQL({sectionText(Section).select});
     reread(Section);
 }
 
@@ -257,11 +261,7 @@ void TForm7::sButton3Click()
         ShowMessage(QStringLiteral("Не указано имя файла!\nФайл не добавлен"));
         return;
     }
-    ADOQuery1->Close();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->SQL.Add(sectionText(Section).insertInto);
-    ADOQuery1->SQL.Add(kInsertValues);
+    ADOQuery1->NewSQL({sectionText(Section).insertInto, kInsertValues});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(name);
     ADOQuery1->ParamByName(QStringLiteral("a2"))->SetValue(address);
     ADOQuery1->ExecSQL();
@@ -276,11 +276,7 @@ void TForm7::sButton4Click()
     const QVariant key = list(Section)->KeyValue();
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
         return;
-    ADOQuery1->Close();
-    ADOQuery1->Parameters.Clear();
-    ADOQuery1->SQL.Clear();
-    ADOQuery1->SQL.Add(sectionText(Section).deleteFrom);
-    ADOQuery1->SQL.Add(sectionText(Section).deleteWhere);
+    ADOQuery1->NewSQL({sectionText(Section).deleteFrom, sectionText(Section).deleteWhere});
     ADOQuery1->ParamByName(QStringLiteral("a1"))->SetValue(key);
     ADOQuery1->ExecSQL();
     for (int s = 1; s <= 3; ++s)

@@ -5,9 +5,6 @@
 #include "morvik/Course.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Guard.h"
-#include "morvik/Unit2.h"
-#include "morvik/Unit4.h"
-#include "morvik/Unit6.h"
 
 TForm8 *Form8 = nullptr;
 
@@ -38,12 +35,12 @@ void TForm8::FormCreate()
 
 void TForm8::sSpeedButton1Click()
 {
-    Form2->Show();
+    emit RunnerWanted();
 }
 
 void TForm8::sSpeedButton3Click()
 {
-    Form4->Show();
+    emit EditorWanted();
 }
 
 // The results of every user for the privileged account, otherwise those of the header's
@@ -52,6 +49,5 @@ void TForm8::sSpeedButton3Click()
 void TForm8::sSpeedButton2Click()
 {
     BusyCursor busy;  // the rows are read while it shows
-    Form6->ListResults(login_);
-    Form6->Show();
+    emit ResultsWanted(login_);
 }

@@ -62,6 +62,14 @@ void TADOQuery::sqlChanged()
     Parameters.parseFrom(SQL.Text());
 }
 
+void TADOQuery::NewSQL(const QStringList &lines)
+{
+    SQL.Clear();  // closes the query
+    Parameters.Clear();
+    for (const QString &line : lines)
+        SQL.Add(line);
+}
+
 void TADOQuery::ExecSQL()
 {
     connectionForUse()->Execute(SQL.Text(), Parameters.bound());

@@ -29,6 +29,10 @@ public:
     TParameters Parameters{this};
     TParameter *ParamByName(const QString &name) { return Parameters.ParamByName(name); }
 
+    // The query made anew: closed, these lines its SQL, and its parameters those of the new
+    // text, none of them keeping a value from before.
+    void NewSQL(const QStringList &lines);
+
     // Runs the SQL with its parameters (an insert, a delete); the query stays as it is.
     void ExecSQL();
 

@@ -8,19 +8,10 @@ class TDataSource;
 // Edit bound to one column of the current row: shows its value, empty while the data set is
 // closed. Typing starts an edit of the row (with AutoEdit on) and sets the field; the row is
 // stored by Post or when it is left.
-class TDBEdit : public QLineEdit {
+class TDBEdit : public BoundTextControl<QLineEdit> {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget *parent = nullptr, const QString &name = QString());
-    void Bind(TDataSource *ds, const QString &field);
-
-protected:
-    void focusInEvent(QFocusEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-
-private:
-    TextFieldBinding binding_;
 };
 class TsDBEdit : public TDBEdit {
     Q_OBJECT

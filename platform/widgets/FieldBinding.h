@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QFocusEvent;
+class QKeyEvent;
+class QShowEvent;
 class QWidget;
 class TDataSet;
 class TDataSource;
@@ -90,4 +93,46 @@ public:
 private:
     Access access_;
     bool updating_ = false;
+};
+
+// The base of a text control bound to one field (the bound edit and memo); Widget is its Qt
+// text widget. The control starts read-only, shows the value when it is bound and each time
+// it is shown, and takes the data source's current rule for typing when it is entered and at
+// each key. The control gives its text in the field's form (`text`), shows a field's text
+// (`show`; a shown text stays) and reports the user's typing to binding_.typed().
+template <class Widget>
+class BoundTextControl : public Widget {
+public:
+    void Bind(TDataSource *ds, const QString &field)
+    {
+        binding_.Bind(ds, field);
+        binding_.showValue();
+    }
+
+protected:
+    BoundTextControl(QWidget *parent, const QString &name, std::function<QString()> text,
+                     std::function<void(const QString &)> show)
+        : Widget(parent), binding_(this, {std::move(text), std::move(show), [this](bool on) { this->setReadOnly(on); }})
+    {
+        this->setObjectName(name);
+        this->setReadOnly(true);
+    }
+
+    void showEvent(QShowEvent *e) override
+    {
+        Widget::showEvent(e);
+        binding_.showValue();
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        binding_.syncReadOnly();
+        Widget::focusInEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        binding_.syncReadOnly();
+        Widget::keyPressEvent(e);
+    }
+
+    TextFieldBinding binding_;
 };

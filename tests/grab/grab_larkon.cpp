@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTextStream>
@@ -34,6 +35,22 @@
 namespace {
 
 using grab::save;
+
+// A left click on a control, as the user makes it.
+void click(QWidget *w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+QWidget *control(QWidget *window, const char *name)
+{
+    return window->findChild<QWidget *>(QLatin1String(name));
+}
 
 // Grabs the windows into the folder out, the course folder being the current directory.
 int grabWindows(const QString &out)
@@ -53,13 +70,13 @@ int grabWindows(const QString &out)
     Form1->show();
     Form1->resize(TForm1::kClientWidth, TForm1::kClientHeight);
     ok &= save(Form1, out, QStringLiteral("Form1-topics"));
-    Form1->Panel3Click();
+    click(control(Form1, "Panel3"));
     ok &= save(Form1, out, QStringLiteral("Form1-topics-column"));
-    Form1->SpeedButton3Click();
+    click(control(Form1, "SpeedButton3"));
     ok &= save(Form1, out, QStringLiteral("Form1-video"));
-    Form1->SpeedButton2Click();
+    click(control(Form1, "SpeedButton2"));
     ok &= save(Form1, out, QStringLiteral("Form1-test"));
-    Form1->Panel3Click();
+    click(control(Form1, "Panel3"));
     Form1->Add->trigger();
     ok &= save(Form1, out, QStringLiteral("Form1-test-editbar"));
     Form1->resize(1000, 700);
@@ -70,7 +87,7 @@ int grabWindows(const QString &out)
     ok &= save(Form2, out, QStringLiteral("Form2-about"));
     Form2->hide();
 
-    Form1->CustomizeActionBars1Execute();
+    Form1->CustomizeActionBars1->trigger();
     TCustomizeDlg *dlg = Form1->CustomizeDialog();
     dlg->resize(460, 380);
     auto *tabs = dlg->findChild<QTabWidget *>();

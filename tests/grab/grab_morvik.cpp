@@ -83,7 +83,7 @@ int grabWindows(const QString &out)
         p.form->hide();
     }
 
-    // The materials browser in each section, chosen by the main menu's button that is down.
+    // The materials browser in each section, asked for by a click on the main menu's button.
     const char *sections[3][2] = {
         {"sSpeedButton1", "Form7-lectures"}, {"sSpeedButton2", "Form7-exercises"}, {"sSpeedButton3", "Form7-videos"}};
     for (const auto &s : sections) {
@@ -93,8 +93,7 @@ int grabWindows(const QString &out)
             ok = false;
             continue;
         }
-        button->SetDown(true);
-        Form7->Show();
+        button->click();
         settle();
         Form7->setWindowState(Qt::WindowNoState);
         Form7->resize(1000, 700);

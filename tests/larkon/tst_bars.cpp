@@ -38,6 +38,12 @@ void click(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// The user clicks the splash picture away: the main window shows.
+void clickSplash()
+{
+    click(child<TImage>(Form3, "Image1"));
+}
+
 QStringList captions(const QList<QAction *> &actions)
 {
     QStringList out;
@@ -65,7 +71,7 @@ void endNormally(bool splash = false)
         if (splash) {
             Form3->close();
         } else {
-            Form3->Image1Click();
+            clickSplash();
             Form1->close();
         }
     });
@@ -274,7 +280,7 @@ private slots:
         QCOMPARE(m->UseCounts.value("CustomizeActionBars1"), 1);
         QCOMPARE(m->UseCounts.value("Undo"), 0);
         // Without the tool bar the pages start right under the menu bar.
-        Form3->Image1Click();
+        clickSplash();
         QCOMPARE(child<TPanel>(Form1, "Panel6")->geometry().top(), 26);
     }
 
@@ -282,7 +288,7 @@ private slots:
     {
         LarkonCourse course;
         course.createForms();
-        Form3->Image1Click();
+        clickSplash();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         // From the tool bar, from the menu and by the action itself.
         click(child<QToolBar>(Form1, "ActionToolBar1")->widgetForAction(Form1->Add));
@@ -503,7 +509,7 @@ private slots:
         CreateLarkonForms();
         QCOMPARE(Form1->ActionManager1->StartCount, 6);
         QTimer::singleShot(0, [] {
-            Form3->Image1Click();
+            clickSplash();
             // A change that a normal end would save.
             TActionManager::Layout l = Form1->ActionManager1->CurrentLayout;
             l.toolBarVisible = false;
@@ -521,7 +527,7 @@ private slots:
     {
         LarkonCourse course;
         course.createForms();
-        Form3->Image1Click();
+        clickSplash();
         Form1->CustomizeActionBars1->trigger();
         TCustomizeDlg *dlg = Form1->CustomizeDialog();
         QVERIFY(dlg);
@@ -799,7 +805,7 @@ private slots:
     {
         LarkonCourse course;
         course.createForms();
-        Form3->Image1Click();
+        clickSplash();
         TCustomizeDlg *dlg = openCustomize();
         chooseItem(dlg, QStringLiteral("tool bar"), QStringLiteral("Қосу"));
         child<QLineEdit>(dlg, "CaptionEdit")->selectAll();
@@ -865,7 +871,7 @@ private slots:
     {
         LarkonCourse course;
         course.createForms();
-        Form3->Image1Click();
+        clickSplash();
         TCustomizeDlg *dlg = openCustomize();
         QVERIFY(child<QCheckBox>(dlg, "MenuBarBox")->isChecked() && child<QCheckBox>(dlg, "ToolBarBox")->isChecked());
         // The menu bar holds the only way to this dialog: it stays while the tool bar lacks it.

@@ -9,6 +9,7 @@
 #include "larkon/Image.h"
 #include "larkon/TopicTreeView.h"
 #include "platform/db/Db.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Shell.h"
 #include "platform/widgets/WebBrowser.h"
 
@@ -77,6 +78,19 @@ void addThroughEditBar(const QString &text, bool testName)
     child<QLineEdit>(Form1, "Edit1")->setText(text);
     child<QCheckBox>(Form1, "CheckBox1")->setChecked(testName);
     QTest::mouseClick(child<QPushButton>(Form1, "BitBtn1"), Qt::LeftButton);
+}
+
+// The main window on screen, as the click on the splash picture leaves it.
+void showMainWindow()
+{
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void clickButton(const char *name)
+{
+    auto *button = child<TSpeedButton>(Form1, name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
 }  // namespace
@@ -177,24 +191,28 @@ private slots:
                     tree->findItems(QStringLiteral("Алгоритмдер"), Qt::MatchExactly | Qt::MatchRecursive);
                 QCOMPARE(found.size(), 1);
                 tree->setCurrentItem(found.first());
-                Form1->TreeView1DblClick();
+                showMainWindow();
+                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
                 QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser1")->url(), page);
                 break;
             }
             case Use::VideoPage1:
-                Form1->SpeedButton4Click();
+                showMainWindow();
+                clickButton("SpeedButton4");
                 QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser2")->url(), page);
                 break;
             case Use::VideoPage2:
-                Form1->SpeedButton5Click();
+                showMainWindow();
+                clickButton("SpeedButton5");
                 QCOMPARE(child<TWebBrowser>(Form1, "WebBrowser2")->url(), page);
                 break;
             case Use::Presentation:
-                Form1->SpeedButton6Click();
+                showMainWindow();
+                clickButton("SpeedButton6");
                 QCOMPARE(calls, QStringList{"open " + onDisk});
                 break;
             case Use::Help:
-                Form1->HelpExecute();
+                Form1->Help->trigger();
                 QCOMPARE(calls, QStringList{"start " + onDisk});
                 break;
         }

@@ -133,7 +133,7 @@ class TestGrades : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QCOMPARE(TestTotal, 0); }
+    void init() { QCOMPARE(TForm1::RunningTotal(), 0); }
 
     // ---- choosing and showing ---------------------------------------------------------------
 
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral(" "));
         QVERIFY(Form1->DBtest->Active());
         QCOMPARE(Form1->DBtest->TableName(), QStringLiteral("Т"));
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
 
         click(answerButton('B'));
         QCOMPARE(italicAnswers(), QStringLiteral("B"));
@@ -164,7 +164,7 @@ private slots:
         click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(Form1->MemoText(), memoOf("second"));
         QCOMPARE(italicAnswers(), QString());
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
     }
 
     void valuesShownUnchanged()
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(italicAnswers(), QString(clicks.back()));
         QCOMPARE(taggedAnswers(), tagged);
         click(child<QPushButton>(Form1, "BitBtn2"));
-        QCOMPARE(TestTotal, total);
+        QCOMPARE(TForm1::RunningTotal(), total);
         QCOMPARE(italicAnswers(), QString());
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
         QVERIFY(errors(course).isEmpty());
@@ -274,14 +274,14 @@ private slots:
         openTestPage(course, {"Т"});
         choose("Т");
         answerAndConfirm('B');
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
         answerAndConfirm('A');
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("q3"));
         QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Дальше >>"));
         answerAndConfirm('E');
-        QCOMPARE(TestTotal, 2);
+        QCOMPARE(TForm1::RunningTotal(), 2);
         // The end: the last row stays on show under the disabled "Конец".
         QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Конец"));
         QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(Form1->DBtest->TableName(), QStringLiteral(" "));
         QCOMPARE(Form1->MemoText(), QString());
         QCOMPARE(child<QPlainTextEdit>(Form1, "Memo1")->toPlainText(), QString());
-        QCOMPARE(TestTotal, 2);
+        QCOMPARE(TForm1::RunningTotal(), 2);
         // A second hand-in grades the same total again.
         child<QLabel>(Form1, "Label1")->setText(QString());
         click(child<QPushButton>(Form1, "BitBtn3"));
@@ -313,7 +313,7 @@ private slots:
         openTestPage(course, {"Т"});
         choose("Т");
         answerAndConfirm('C');
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
         QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->text(), QStringLiteral("Конец"));
         QVERIFY(!child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(enabledAnswers(), QString());
@@ -366,7 +366,7 @@ private slots:
         choose("Т");
         for (int i = 0; i < 5; ++i)
             answerAndConfirm(i < total ? 'A' : 'B');
-        QCOMPARE(TestTotal, total);
+        QCOMPARE(TForm1::RunningTotal(), total);
         click(child<QPushButton>(Form1, "BitBtn3"));
         QVERIFY(errors(course).isEmpty());
         QCOMPARE(child<QLabel>(Form1, "Label1")->text(), grade);
@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
         QCOMPARE(italicAnswers(), QStringLiteral("A"));
         click(child<QPushButton>(Form1, "BitBtn2"));
-        QCOMPARE(TestTotal, total + 1);
+        QCOMPARE(TForm1::RunningTotal(), total + 1);
     }
 
     // ---- failures of the display ------------------------------------------------------------
@@ -468,10 +468,10 @@ private slots:
         // The display did not finish: the confirm stays enabled, the answers too.
         QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
         QCOMPARE(enabledAnswers(), QStringLiteral("ABCDE"));
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
         // A confirm with no answer chosen adds nothing and moves on.
         click(child<QPushButton>(Form1, "BitBtn2"));
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
         QCOMPARE(errors(course).size(), 1);
     }
@@ -486,7 +486,7 @@ private slots:
         choose("Т");
         click(answerButton('C'));
         click(child<QPushButton>(Form1, "BitBtn2"));
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("q2"));
     }
 
@@ -504,7 +504,7 @@ private slots:
         QCOMPARE(Form1->MemoText(), QStringLiteral(" "));
         click(child<QPushButton>(Form1, "BitBtn2"));
         QCOMPARE(errors(course), QStringList(2, kNullError));
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
         click(child<QPushButton>(Form1, "BitBtn3"));
         QCOMPARE(errors(course).size(), 2);
         QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("3"));
@@ -627,7 +627,7 @@ private slots:
         choose(0);
         answerAndConfirm('A');
         click(answerButton('B'));
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
         QComboBox *box = child<QComboBox>(Form1, "ComboBox1");
 
         if (how == QLatin1String("mouse")) {
@@ -651,13 +651,13 @@ private slots:
         QCOMPARE(box->currentText(), QStringLiteral("Т1"));
         QCOMPARE(Form1->DBtest->TableName(), QStringLiteral("Т1"));
         QCOMPARE(Form1->MemoText(), memoOf("a2"));
-        QCOMPARE(TestTotal, choice ? 0 : 1);
+        QCOMPARE(TForm1::RunningTotal(), choice ? 0 : 1);
         QCOMPARE(child<QPushButton>(Form1, "BitBtn2")->isEnabled(), !choice);
         QCOMPARE(enabledAnswers(), QStringLiteral("ABCDE"));
 
         // The test goes on from that row.
         answerAndConfirm('B');
-        QCOMPARE(TestTotal, choice ? 1 : 2);
+        QCOMPARE(TForm1::RunningTotal(), choice ? 1 : 2);
         QCOMPARE(Form1->MemoText(), memoOf("a3"));
     }
 
@@ -673,7 +673,7 @@ private slots:
         choose("Т1");
         answerAndConfirm('A');
         click(answerButton('B'));
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
 
         choose("Т2");
         QCOMPARE(errors(course), QStringList{kOpenRefused});
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(Form1->MemoText(), memoOf("a2"));
         QCOMPARE(italicAnswers(), QStringLiteral("B"));
         QVERIFY(child<QPushButton>(Form1, "BitBtn2")->isEnabled());
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
 
         // Back to the running test's own entry: the test stays on its row, the total starts
         // again from 0.
@@ -690,7 +690,7 @@ private slots:
         QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1"));
         QCOMPARE(errors(course).size(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("a2"));
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
 
         // Typing leaves no entry: the empty name is refused too.
         QTest::keyClick(child<QComboBox>(Form1, "ComboBox1"), Qt::Key_X);
@@ -698,7 +698,7 @@ private slots:
         QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->currentText(), QStringLiteral("Т1x"));
 
         answerAndConfirm('B');
-        QCOMPARE(TestTotal, 1);
+        QCOMPARE(TForm1::RunningTotal(), 1);
         QCOMPARE(Form1->MemoText(), memoOf("a3"));
         click(answerButton('C'));
         click(child<QPushButton>(Form1, "BitBtn3"));
@@ -717,7 +717,7 @@ private slots:
         QCOMPARE(errors(course).size(), 2);
         QCOMPARE(Form1->MemoText(), memoOf("b1"));
         QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral(" "));
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
         QCOMPARE(italicAnswers(), QString());
         click(child<QPushButton>(Form1, "BitBtn2"));  // disabled until an answer is chosen
         QCOMPARE(Form1->MemoText(), memoOf("b1"));

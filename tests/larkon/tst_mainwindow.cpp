@@ -140,10 +140,13 @@ private slots:
         course.createForms();
         QVERIFY(Form3->Timer1->isActive());
         QCOMPARE(Form3->Timer1->interval(), 2000);
-        for (int tick = 0; tick < 50; ++tick)
-            Form3->Timer1Timer();
+        // Its fifty ticks, without waiting 2 s for each.
+        int ticks = 0;
+        connect(Form3->Timer1, &QTimer::timeout, this, [&] { ++ticks; });
+        Form3->Timer1->setInterval(0);
+        QTRY_VERIFY(!Form3->Timer1->isActive());
+        QCOMPARE(ticks, 50);
         QCOMPARE(int(Form3->AlphaLevel), 255);
-        QVERIFY(!Form3->Timer1->isActive());
         QCOMPARE(Form3->windowOpacity(), 1.0);
     }
 
@@ -325,7 +328,7 @@ private slots:
         QCOMPARE(child<QLabel>(Form1, "Label1")->text(), QStringLiteral("Бағасы"));
         QCOMPARE(child<QComboBox>(Form1, "ComboBox1")->geometry().topLeft(), QPoint(376, 304));
         QVERIFY(child<QComboBox>(Form1, "ComboBox1")->isEditable());
-        QCOMPARE(TestTotal, 0);
+        QCOMPARE(TForm1::RunningTotal(), 0);
     }
 
     // ---- actions and bars -------------------------------------------------------------------

@@ -160,6 +160,14 @@ void selectTopic(const QString &caption)
     QVERIFY(item->isSelected());
 }
 
+// A double click on the selected topic: its page opens.
+void doubleClickSelectedTopic()
+{
+    QTreeWidget *tree = child<TTreeView>(Form1, "TreeView1");
+    QVERIFY(tree->currentItem());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->currentItem()).center());
+}
+
 // Runs "Өшіру" from the tool bar button or from its menu, as the user does.
 void deleteFromBars(const QString &how)
 {
@@ -457,7 +465,7 @@ private slots:
 
         QSignalSpy loaded(child<TWebBrowser>(Form1, "WebBrowser1"), &TWebBrowser::loadFinished);
         child<TTreeView>(Form1, "TreeView1")->setCurrentItem(topic(QStringLiteral("Кіріспе")));
-        Form1->TreeView1DblClick();
+        doubleClickSelectedTopic();
         QTRY_VERIFY_WITH_TIMEOUT(
             child<TWebBrowser>(Form1, "WebBrowser1")->url().fileName() == QStringLiteral("Кіріспе.htm") &&
                 !loaded.isEmpty(),
@@ -944,7 +952,7 @@ private slots:
         course.createForms();
         openMainWindow();
         selectTopic(QStringLiteral("Деректер базасы"));
-        Form1->TreeView1DblClick();
+        doubleClickSelectedTopic();
         const QString page = child<TWebBrowser>(Form1, "WebBrowser1")->LocationURL();
         focusTree();
         Form1->Del->trigger();

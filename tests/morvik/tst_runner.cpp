@@ -591,9 +591,11 @@ void RunnerTest::everyRowIsEquallyLikely()
     constexpr int kSetUps = 200;
     QHash<QString, int> drawn;
     for (int s = 0; s < kSetUps; ++s) {
-        Form2->Button1Click();
+        // Each showing of the runner draws anew.
+        Form2->Close();
+        Form2->Show();
         for (int i = 1; i <= 30; ++i)
-            ++drawn[child<TDBListBox>(Form2, "DBListBox1")->Items.Strings(QuestionRows[i])];
+            ++drawn[child<TDBListBox>(Form2, "DBListBox1")->Items.Strings(TForm2::QuestionRow(i))];
     }
     QCOMPARE(dialogs.texts(Kind::Error), QStringList());
     QCOMPARE(drawn.size(), 4);

@@ -75,6 +75,16 @@ void click(QAbstractButton *b)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Clicks a command button that the window keeps disabled, enabled for this one click as if the
+// window had failed to disable it: the command itself must refuse.
+void clickDespiteDisabled(QAbstractButton *b)
+{
+    QVERIFY(!b->isEnabled());
+    b->setEnabled(true);
+    click(b);
+    b->setEnabled(false);
+}
+
 void type(QLineEdit *e, const QString &text)
 {
     e->clear();
@@ -700,7 +710,8 @@ void UsersTest::onlyThePrivilegedAccountChangesTheTable_data()
 }
 
 // For anyone else the window only lists and searches: the command buttons are disabled and
-// the commands, reached by a key or called directly, change nothing and say nothing.
+// the commands, reached by a key or by a button enabled behind the window's back, change
+// nothing and say nothing.
 void UsersTest::onlyThePrivilegedAccountChangesTheTable()
 {
     ScriptedDialogs dialogs;
@@ -716,18 +727,18 @@ void UsersTest::onlyThePrivilegedAccountChangesTheTable()
 
     type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("sidorov"));
     type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("s1"));
-    Form5->sBitBtn1Click();
+    clickDespiteDisabled(child<TsBitBtn>(Form5, "sBitBtn1"));
     type(child<TsEdit>(Form5, "sEdit5"), QStringLiteral("dorval"));
     type(child<TsEdit>(Form5, "sEdit6"), QStringLiteral("mine"));
     QTest::keyClick(child<TsEdit>(Form5, "sEdit5"), Qt::Key_Return);
-    Form5->sBitBtn3Click();
+    clickDespiteDisabled(child<TsBitBtn>(Form5, "sBitBtn3"));
     click(child<TsSpeedButton>(Form5, "sSpeedButton2"));
     type(child<TsEdit>(Form5, "sEdit2"), QStringLiteral("petrova"));
     type(child<TsEdit>(Form5, "sEdit3"), QStringLiteral("p2"));
     QTest::keyClick(child<TsEdit>(Form5, "sEdit2"), Qt::Key_Escape);
-    Form5->sBitBtn2Click();
+    clickDespiteDisabled(child<TsBitBtn>(Form5, "sBitBtn2"));
     type(child<TsEdit>(Form5, "sEdit2"), kAdmin);
-    Form5->sBitBtn2Click();
+    clickDespiteDisabled(child<TsBitBtn>(Form5, "sBitBtn2"));
 
     QCOMPARE(allRows(course), before);
     QVERIFY(dialogs.shown.isEmpty());

@@ -259,6 +259,34 @@ private slots:
         QCOMPARE(q->SQL.Text(), QStringLiteral("select 1\r\nfrom Тесты\r\n"));
     }
 
+    // One call makes the query anew: closed, the given lines, and parameters without the values
+    // that same-named parameters of the old text held.
+    void newSqlStartsTheQueryAnew()
+    {
+        std::unique_ptr<TADOQuery> q(query(QStringLiteral("select * from Тесты")));
+        q->SQL.Add(QStringLiteral("where Пользователь= :a"));
+        q->ParamByName(QStringLiteral("a"))->SetValue(QStringLiteral("petr"));
+        q->Open();
+        QVERIFY(q->Active());
+
+        q->NewSQL({QStringLiteral("select Верно from Тесты"), QStringLiteral("where Пользователь= :a or Верно = :b")});
+        QVERIFY(!q->Active());
+        QCOMPARE(q->SQL.Count(), 2);
+        QCOMPARE(q->SQL.Text(), QStringLiteral("select Верно from Тесты\r\nwhere Пользователь= :a or Верно = :b\r\n"));
+        QCOMPARE(q->Parameters.Count(), 2);
+        QVERIFY(!q->ParamByName(QStringLiteral("a"))->Value.isValid());
+        QVERIFY(!q->ParamByName(QStringLiteral("b"))->Value.isValid());
+        q->ParamByName(QStringLiteral("a"))->SetValue(QStringLiteral("petr"));
+        q->ParamByName(QStringLiteral("b"))->SetValue(-1);
+        q->Open();
+        QCOMPARE(column(*q, QStringLiteral("Верно")), QStringList{"30"});
+
+        q->NewSQL({});
+        QVERIFY(!q->Active());
+        QCOMPARE(q->SQL.Count(), 0);
+        QCOMPARE(q->Parameters.Count(), 0);
+    }
+
     void textsTravelOnlyAsParameters()
     {
         // A text with an apostrophe (and SQL in it) is stored and found unchanged.
