@@ -70,6 +70,11 @@ void tell(const char *argv0, const QString &reason)
 
 }  // namespace
 
+QString QuietLogRules()
+{
+    return QStringLiteral("qt.*=false\ndefault.debug=false\ndefault.info=false");
+}
+
 StartDecision DecideStart(unsigned uid, const QProcessEnvironment &env, const QStringList &args,
                           const DisplayProbe &displayAnswers)
 {
@@ -162,7 +167,7 @@ int RunProgram(int &argc, char **argv, const QString &title, const std::function
         return 1;
     }
     if (d.quietQtLog) {
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false"));
+        QLoggingCategory::setFilterRules(QuietLogRules());
         previousHandler = qInstallMessageHandler(quietMessageHandler);
     }
     if (!d.chromiumFlags.isEmpty())

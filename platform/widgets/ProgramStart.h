@@ -37,6 +37,11 @@ struct StartDecision {
 // the environment or the command line gives it (empty for the default one).
 using DisplayProbe = std::function<bool(const QByteArray &platform, const QString &display)>;
 
+// The log filter rules of a quiet start: Qt's own categories off, and the debug and info notes
+// that Qt's modules write without a category (the video decoder's "listing codecs" ...);
+// warnings without a category stay.
+QString QuietLogRules();
+
 // The decision from the facts: the effective user id, the environment, the command-line
 // arguments, and a probe of the displays. A platform chosen explicitly (QT_QPA_PLATFORM,
 // "-platform") is taken as it is; otherwise the program runs when one of the displays that Qt

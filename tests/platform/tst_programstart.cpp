@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(StartDecision::Verdict)
@@ -174,6 +176,22 @@ private slots:
         QCOMPARE(d.verdict, StartDecision::Verdict::Run);
         QCOMPARE(d.quietQtLog, quietQtLog);
         QCOMPARE(d.chromiumFlags, chromiumFlags);
+    }
+
+    // A quiet start keeps the warnings that come without a category and drops the rest of what
+    // Qt and its modules note on their own.
+    void quietLogRules()
+    {
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        QLoggingCategory::setFilterRules(QuietLogRules());
+        QLoggingCategory *uncategorised = QLoggingCategory::defaultCategory();
+        QVERIFY(!uncategorised->isDebugEnabled());
+        QVERIFY(!uncategorised->isInfoEnabled());
+        QVERIFY(uncategorised->isWarningEnabled());
+        QVERIFY(uncategorised->isCriticalEnabled());
+        QLoggingCategory engine("qt.webenginecontext");
+        QVERIFY(!engine.isInfoEnabled());
+        QVERIFY(!engine.isWarningEnabled());
     }
 
     // The built programs started without a display: a plain message and status 1, no abort.
