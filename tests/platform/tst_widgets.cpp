@@ -219,10 +219,13 @@ void TestWidgets::openDialogShowsEachFilterOnce()
     }
     QStringList seenFilters, seenFiles;
     bool answered = false;
-    bool stuck = false;  // a box came up over the dialog, or the dialog stayed after the answer
+    bool stuck = false;      // a box came up over the dialog, or the dialog stayed after the answer
+    bool answering = false;  // the waits below run the event loop, and with it this timer
     QTimer timer;
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, this, [&] {
+        if (answering)
+            return;
         QWidget *modal = QApplication::activeModalWidget();
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (modal && (answered || !dialog)) {
@@ -234,6 +237,7 @@ void TestWidgets::openDialogShowsEachFilterOnce()
         if (!dialog)
             return;
         answered = true;
+        answering = true;
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; types && i < types->count(); ++i)
             seenFilters << types->itemText(i);
@@ -252,6 +256,7 @@ void TestWidgets::openDialogShowsEachFilterOnce()
         seenFiles = listed();
         dialog->selectFile(dir.file(QStringLiteral("clip.avi")));
         static_cast<QDialog *>(dialog)->accept();
+        answering = false;
     });
     timer.start();
     QtDialogs dialogs;
