@@ -250,9 +250,10 @@ void TestWidgets::openDialogShowsEachFilterOnce()
             names.sort();
             return names;
         };
-        // The folder is read in the background; what is missing shows in the comparison below.
-        if (!QTest::qWaitFor([&] { return listed().size() >= offered.size(); }, 10000))
-            qWarning("the dialog listed fewer files than expected");
+        // The folder is read in the background, and until it is the list may still show the
+        // folder the dialog opened on; what is missing shows in the comparison below.
+        if (!QTest::qWaitFor([&] { return listed() == offered; }, 10000))
+            qWarning("the dialog did not list the expected files");
         seenFiles = listed();
         dialog->selectFile(dir.file(QStringLiteral("clip.avi")));
         static_cast<QDialog *>(dialog)->accept();
