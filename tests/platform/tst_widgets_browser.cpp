@@ -276,8 +276,12 @@ void TestWidgetsBrowser::pageNamesCourseFilesInOtherCase()
     TWebBrowser browser(nullptr, QStringLiteral("WebBrowser1"));
     browser.resize(400, 300);
     browser.show();
+    QSignalSpy pageLoads(&browser, &TWebBrowser::loadFinished);
     browser.Navigate(QStringLiteral("Info/page.htm"));
     QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QLatin1String("shown:")), 60000);
+    // The page's own end of loading may come after its script has set the title: it must not
+    // be taken for the end of the link's loading below.
+    QTRY_VERIFY_WITH_TIMEOUT(!pageLoads.isEmpty(), 60000);
     const QString width =
         picture.contains(QLatin1String("Blue"), Qt::CaseInsensitive) ? QStringLiteral("2") : QStringLiteral("4");
     QCOMPARE(browser.view()->title(),
@@ -287,7 +291,7 @@ void TestWidgetsBrowser::pageNamesCourseFilesInOtherCase()
     browser.view()->page()->runJavaScript(QStringLiteral("document.getElementById('link').click();"));
     QVERIFY(loads.wait(60000));
     if (found) {
-        QCOMPARE(browser.view()->title(), QStringLiteral("algo"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("algo"), 10000);
         QCOMPARE(browser.url(), QUrl::fromLocalFile(dir.file(QStringLiteral("Info/Алгоритмдер.htm"))));
     } else {
         QCOMPARE(loads.last().first().toBool(), false);
