@@ -13,12 +13,6 @@ namespace {
 // How long a second program waits for a file that another one is writing.
 constexpr int kBusyTimeoutMs = 5000;
 
-// The most memory a connection keeps the file's pages in (the engine's own default is about
-// 2 MB). The forms read a table several times in a row (the test runner opens seven lists of
-// one table together): with the pages kept, the file is read once and not once per list. The
-// memory is taken only as pages are read, and goes with the connection.
-constexpr const char *kPageCache = "PRAGMA cache_size = -65536";  // in KiB: 64 MB
-
 // "key=value;key=value", values optionally in double or single quotes (a quote doubled inside).
 QVector<QPair<QString, QString>> connectionPairs(const QString &cs)
 {
@@ -148,8 +142,8 @@ void TADOConnection::Open()
             throw error;
         }
     }
-    if (sqlite3_exec(db, kPageCache, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw closedWithError(db);
+    // The connection keeps the engine's own page cache (about 2 MB): a data set holds the rows
+    // it read in its snapshot, and a larger cache would hold a table read whole a second time.
     db_ = db;
     readOnlyOpen_ = readOnly || sqlite3_db_readonly(db, "main") == 1;
 }
