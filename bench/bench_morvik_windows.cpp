@@ -16,8 +16,10 @@
 //   sign-in: Enter -> main menu ready           one password check
 //   editor's first showing (cold)               every question read, the first in six memos
 //   memory after it (PSS of the process tree)   a process of this program (the same Qt modules)
-//                                                holding the questions as engine bytes, showing
-//                                                the first in six memos
+//                                                holding the rows the program holds then as
+//                                                engine bytes (logins and passwords, materials,
+//                                                the runner's draw, every question), showing the
+//                                                first question in six memos
 //   editor "Все записи" (warm)                  the questions read again, the first shown
 //   results window, first (cold) and again      every result (a student's: theirs), in a grid
 //   runner's first showing after sign-in (cold) the bounds of the row ids and 30 rows by id, the
@@ -307,11 +309,20 @@ int floorChild(const QString &login, const QString &password, int cacheSize)
     return 0;
 }
 
-// The memory floor: the questions held as engine bytes on a connection with the engine's own
-// page cache, the first shown in six memos.
+// The memory floor: the rows the program holds at that moment held as engine bytes (the
+// logins with their passwords, the three lists of materials, the runner's draw, every
+// question), on a connection with the engine's own page cache; the first question shown in six
+// memos.
 int memoryFloorChild()
 {
     sqlite3 *db = OpenRaw(dbFile(), 0);
+    RawRows users, lectures, labs, videos;
+    users.read(db, "select Логин, Пароль from Пользователи order by rowid");
+    lectures.read(db, "select * from Лекции");
+    labs.read(db, "select * from Лабы");
+    videos.read(db, "select * from Видео");
+    std::array<QStringList, 7> drawn;
+    DrawQuestions(db, kSeed, drawn);
     EditorFloor editor;
     if (TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }) < 0)
         return failed("the memory floor does not show"), 3;
@@ -469,7 +480,7 @@ int parent(int runs)
             if (privileged && c.folder == big)
                 g.memory = std::make_unique<Figure>(
                     c.name + ", " + a.label + ": memory after the editor's first showing (PSS of the process tree)",
-                    "same modules, the questions held as engine bytes, engine's own page cache",
+                    "same modules, the same rows held as engine bytes, engine's own page cache",
                     "after the cold first showing", Figure::Target::Ratio, 1.3, "MB");
             groups.push_back(std::move(g));
         }
