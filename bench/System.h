@@ -100,6 +100,9 @@ private:
 // running process maps stay.
 inline bool DropPages(const std::string &path)
 {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;  // only the pages of files (not of devices) are dropped
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
