@@ -4,7 +4,8 @@
 // its descendants).
 //
 //   morvik -> login window (431 x 150)   on the demo course and on a big course (100,000
-//                                        questions, 10,000 accounts, 100,000 results); floor:
+//                                        questions, 10,000 accounts, 100,000 results, 20,000
+//                                        lectures); floor:
 //                                        floor_modules, a program linking the same Qt modules
 //                                        that shows one window
 //   larkon -> splash (649 x 514)         on the demo course (18 topics) and on 20,000 and
@@ -310,12 +311,10 @@ int main(int argc, char **argv)
     const QString larkonSource = QStringLiteral(DORVAL_BUILD_DIR "/courses/larkon");
     std::printf("making the courses in %s ...\n", qPrintable(work.path()));
     std::fflush(stdout);
-    BigCourseSize morvikSize;
-    morvikSize.lectures = 0;
     if (!CopyFolder(QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"), morvikDemo) ||
         !CopyFolder(larkonSource, larkonDemo) ||
         !MakeBigCourse(morvikBig, QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"),
-                       QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql"), morvikSize) ||
+                       QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql")) ||
         !MakeBigTopicCourse(larkon20k, larkonSource, 20000) || !MakeBigTopicCourse(larkon100k, larkonSource, 100000)) {
         std::fprintf(stderr, "cannot make the course folders (is the build complete?)\n");
         return 1;
