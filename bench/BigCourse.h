@@ -1,11 +1,17 @@
 #pragma once
 
-// A large morvik course for the benchmarks: the demo course folder (pages, pictures, the
-// material tables) with its "db.mdb" replaced by one holding 100,000 questions, 10,000 accounts
-// and 100,000 results. Every account has the same stored password hash (one hash, computed
-// once); the privileged account "Vardo" is the first row of the user table.
+// Large courses for the benchmarks.
+//
+// morvik: the demo course folder (pages, pictures) with its "db.mdb" replaced by one holding
+// 100,000 questions, 10,000 accounts, 100,000 results and 20,000 lectures (beside the demo
+// course's exercises and videos). Every account has the same stored password hash (one hash,
+// computed once); the privileged account "Vardo" is the first row of the user table, the
+// students are "student00001" and on.
+//
+// larkon: the demo course folder with a topic tree file of many topics.
 
 #include "platform/core/Password.h"
+#include "platform/core/TopicTreeFile.h"
 
 #include <sqlite3.h>
 
@@ -24,6 +30,7 @@ struct BigCourseSize {
     int questions = 100000;
     int accounts = 10000;
     int results = 100000;
+    int lectures = 20000;
 };
 
 // The password of every account of the big course.
@@ -144,15 +151,41 @@ inline bool MakeBigCourse(const QString &folder, const QString &demoFolder, cons
              BindText(st, 1, Login(1 + (r * 7919) % std::max(1, size.accounts - 1)));
              sqlite3_bind_int(st, 2, (r * 13) % 31);
          });
-    // The material tables of the demo course, so that the browser lists what the folder holds.
+    // The lectures lead to the demo course's pages.
+    ok = ok && InsertRows(db, "INSERT INTO Лекции VALUES(?,?)", size.lectures, [](sqlite3_stmt *st, int r) {
+             BindText(st, 1, QStringLiteral("Лекция %1. Тема занятия по реляционным базам данных").arg(r + 1));
+             BindText(st, 2, QStringLiteral("lectures/lecture%1.htm").arg(r % 4 + 1));
+         });
+    // The other material tables of the demo course, so that the browser lists what the folder
+    // holds.
     const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(demoDb).replace("'", "''") + "' AS demo";
     ok = ok && Exec(db, "COMMIT") && Exec(db, attach) &&
-         Exec(db,
-              "INSERT INTO Лекции SELECT * FROM demo.Лекции; INSERT INTO Лабы SELECT * FROM demo.Лабы;"
-              " INSERT INTO Видео SELECT * FROM demo.Видео;") &&
+         Exec(db, "INSERT INTO Лабы SELECT * FROM demo.Лабы; INSERT INTO Видео SELECT * FROM demo.Видео;") &&
          Exec(db, "DETACH DATABASE demo");
     sqlite3_close(db);
     return ok;
+}
+
+// Makes `folder` a copy of the larkon demo course folder `demoFolder` whose topic tree file
+// holds `topics` topics: chapters of 20 topics, each chapter's topics under it.
+inline bool MakeBigTopicCourse(const QString &folder, const QString &demoFolder, int topics)
+{
+    if (!CopyFolder(demoFolder, folder))
+        return false;
+    TopicTree tree;
+    for (int t = 0; t < topics; ++t) {
+        const QString caption = QStringLiteral("Тарау %1. Деректер базасы").arg(t + 1);
+        if (t % 20 == 0)
+            tree.push_back({caption, {}});
+        else
+            tree.back().children.push_back({caption, {}});
+    }
+    try {
+        SaveTopicTree(folder + QStringLiteral("/it.dat"), tree);
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace bench

@@ -1,55 +1,61 @@
-// Walking a large table through the data set layer against stepping it with the engine's own
-// calls. Two tables of the course's shapes are made: results (a login and a count) and
-// questions (a question and six short texts). For each, three layer figures are printed, each
-// beside its floor measured in the same run, alternated, best of a few runs:
-//
-//   reopened    one TADOQuery opened, walked and closed again and again, on an open connection;
-//               floor: the select prepared, stepped and every value's bytes copied into a
-//               buffer kept from run to run, on an open connection
-//   new set     a new TADOQuery per run on an open connection; floor: the same with a new buffer
-//   first walk  the file opened (a new TADOConnection), then a new TADOQuery walked; floor: the
-//               file opened with sqlite3_open_v2, then the same with a new buffer
+// Walks of large tables through the data set layer, each beside a floor that does the same
+// work with the engine's own calls (RawRows: the rows stepped and every value's bytes copied
+// into blocks, the texts made of them). Two tables of the course's shapes: results (a login
+// and a count) and questions (a question and six short texts).
 //
 // A walk is what a window does with a listing: Open, RecordCount, First/Next over every row,
-// and the text of every value of the first 30 rows (what a grid paints). The engine's
-// connections get the layer's page cache. A last line gives, for the reopened set, the walk that
-// reads the text of every value beside a floor that makes a QString of every text.
+// and the text of every value of the first 30 rows (what a grid paints). Both sides make the
+// same texts in the same state, on connections with the same page cache:
 //
-// Usage: bench_db [rows] [runs]
+//   new data set        a new query on an open connection, texts made anew; floor: new rows
+//                       read, the texts made anew (warm)
+//   reopened, texts kept the same query closed and opened again: the layer takes again the texts
+//                       it made of values that have not changed; floor: its rows read again into
+//                       the memory it kept, and the texts of values whose bytes have not changed
+//                       taken again (warm)
+//   every value's text  a new query, the text of every value made; floor: the same (warm)
+//   first walk          the file opened anew (a new connection) with its pages dropped from the
+//                       system's page cache, then a new query; floor: sqlite3_open_v2 and the
+//                       same (cold)
+//
+// Usage: bench_db [rows] [runs]     default 100000 rows, 7 runs
+
+#include "bench/Figures.h"
+#include "bench/RawRows.h"
+#include "bench/System.h"
+
 #include "platform/db/Db.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The layer's page cache (see Connection.cpp).
-constexpr const char *kPageCache = "PRAGMA cache_size = -65536";
+using namespace bench;
+
 constexpr int kShownRows = 30;
 
 void exec(sqlite3 *db, const char *sql)
 {
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", err);
-        std::exit(1);
-    }
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(sql, db);
 }
 
-void makeTables(const QString &file, int rows)
+void makeTables(const QByteArray &file, int rows)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        Fail("create", db);
     exec(db, "CREATE TABLE Тесты (Пользователь TEXT, Верно INTEGER)");
     exec(db,
          "CREATE TABLE БДТест (Вопрос TEXT, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, "
@@ -86,211 +92,187 @@ void makeTables(const QString &file, int rows)
     sqlite3_close(db);
 }
 
-sqlite3 *rawOpen(const QByteArray &file)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    exec(db, kPageCache);
-    return db;
-}
-
-// Where the floor copies the bytes: blocks of 1 MB that never move, kept when cleared.
-class Bytes {
-public:
-    void clear()
-    {
-        block_ = 0;
-        used_ = 0;
-    }
-    void append(const void *bytes, size_t n)
-    {
-        if (blocks_.empty() || used_ + n > kBlock) {
-            if (!blocks_.empty())
-                ++block_;
-            if (block_ == blocks_.size())
-                blocks_.emplace_back(new char[std::max(n, kBlock)]);
-            used_ = 0;
-        }
-        std::memcpy(blocks_[block_].get() + used_, bytes, n);
-        used_ += n;
-    }
-
-private:
-    static constexpr size_t kBlock = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    size_t block_ = 0;
-    size_t used_ = 0;
-};
-
-// Steps the select and copies the bytes of every value into `buf`; returns the rows.
-qint64 rawWalk(sqlite3 *db, const QByteArray &sql, Bytes &buf)
-{
-    buf.clear();
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    const int ncol = sqlite3_column_count(st);
-    qint64 rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < ncol; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_TEXT:
-                    buf.append(sqlite3_column_text(st, c), size_t(sqlite3_column_bytes(st, c)));
-                    break;
-                case SQLITE_BLOB:
-                    buf.append(sqlite3_column_blob(st, c), size_t(sqlite3_column_bytes(st, c)));
-                    break;
-                default: {
-                    const qint64 number = sqlite3_column_int64(st, c);
-                    buf.append(&number, sizeof number);
-                }
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
-// The same, making a QString of every text instead of copying its bytes.
-qint64 rawStrings(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    const int ncol = sqlite3_column_count(st);
-    qint64 sum = 0;
-    std::vector<QString> keep;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < ncol; ++c) {
-            keep.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                             sqlite3_column_bytes(st, c)));
-            sum += keep.back().size();
-        }
-    }
-    sqlite3_finalize(st);
-    return sum;
-}
-
-// A window's walk over a listing; returns the rows walked.
+// A window's walk over a listing; the rows walked, -1 when the count disagrees.
 qint64 layerWalk(TDataSet &ds, bool everyText)
 {
     ds.Open();
     const int count = ds.RecordCount();
-    qint64 rows = 0;
-    qint64 sum = 0;
+    qint64 rows = 0, chars = 0;
     const int ncol = ds.FieldCount();
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        if (everyText || rows < kShownRows) {
+        if (everyText || rows < kShownRows)
             for (int c = 0; c < ncol; ++c)
-                sum += ds.Fields(c).AsString().size();
-        }
+                chars += ds.Fields(c).AsString().size();
         ++rows;
     }
     ds.Close();
-    return sum > 0 && rows == count ? rows : -1;
+    return chars > 0 && rows == count ? rows : -1;
 }
 
-struct Timing {
-    double best = 1e300;
-    qint64 check = 0;
-    void run(const std::function<qint64()> &body)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        check = body();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
+// The texts the floor keeps of the values of the first rows, with the bytes they were made of.
+struct KeptTexts {
+    std::vector<QString> texts;
+    std::vector<QByteArray> bytes;
 };
 
-void print(const char *what, const Timing &layer, const Timing &raw)
+// The floor's walk: the rows read into `rows`, the texts of the first rows (or of all) made,
+// or taken from `kept` where a value's bytes have not changed.
+qint64 rawWalk(sqlite3 *db, const char *sql, RawRows &rows, bool everyText, KeptTexts *kept = nullptr)
 {
-    std::printf("  %-12s layer %8.1f ms   floor %8.1f ms   ratio %5.2f\n", what, layer.best, raw.best,
-                layer.best / raw.best);
-}
-
-bool benchShape(const char *title, const QString &file, const QString &select, int runs)
-{
-    const QByteArray path = file.toUtf8();
-    const QByteArray sql = select.toUtf8();
-    const QString connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
-
-    TADOConnection connection(nullptr, QStringLiteral("ADOConnection1"));
-    connection.ConnectionString = connectionString;
-    connection.Open();
-    TADOQuery kept(nullptr, QStringLiteral("ADOQuery1"));
-    kept.Connection = &connection;
-    kept.SQL.Add(select);
-    sqlite3 *db = rawOpen(path);
-    Bytes keptBuf;
-
-    const auto newSet = [&] {
-        TADOQuery q(nullptr, QStringLiteral("ADOQuery2"));
-        q.Connection = &connection;
-        q.SQL.Add(select);
-        return layerWalk(q, false);
-    };
-    const auto firstWalk = [&] {
-        TADOConnection c(nullptr, QStringLiteral("ADOConnection2"));
-        c.ConnectionString = connectionString;
-        c.Open();
-        TADOQuery q(nullptr, QStringLiteral("ADOQuery3"));
-        q.Connection = &c;
-        q.SQL.Add(select);
-        return layerWalk(q, false);
-    };
-    const auto rawFirst = [&] {
-        sqlite3 *fresh = rawOpen(path);
-        Bytes buf;
-        const qint64 rows = rawWalk(fresh, sql, buf);
-        sqlite3_close(fresh);
-        return rows;
-    };
-
-    Timing reopenL, reopenR, newL, newR, firstL, firstR, allL, allR;
-    // The first runs warm the file's pages in the system and each connection's cache; they
-    // are left out of the figures, apart from the first walk, which opens the file every run.
-    rawWalk(db, sql, keptBuf);
-    layerWalk(kept, false);
-    for (int r = 0; r < runs; ++r) {
-        reopenR.run([&] { return rawWalk(db, sql, keptBuf); });
-        reopenL.run([&] { return layerWalk(kept, false); });
-        newR.run([&] {
-            Bytes buf;
-            return rawWalk(db, sql, buf);
-        });
-        newL.run(newSet);
-        firstR.run(rawFirst);
-        firstL.run(firstWalk);
-        allR.run([&] { return rawStrings(db, sql); });
-        allL.run([&] { return layerWalk(kept, true); });
+    rows.read(db, sql);
+    qint64 chars = 0;
+    const int shown = everyText ? rows.rows() : std::min(rows.rows(), kShownRows);
+    for (int r = 0; r < shown; ++r) {
+        for (int c = 0; c < rows.columns(); ++c) {
+            if (!kept) {
+                chars += rows.text(r, c).size();
+                continue;
+            }
+            const size_t i = size_t(r) * size_t(rows.columns()) + size_t(c);
+            if (i >= kept->texts.size()) {
+                kept->texts.resize(i + 1);
+                kept->bytes.resize(i + 1);
+            }
+            if (kept->texts[i].isNull() || kept->bytes[i] != rows.bytes(r, c)) {
+                kept->texts[i] = rows.text(r, c);
+                kept->bytes[i] = rows.bytes(r, c).toByteArray();
+            }
+            chars += kept->texts[i].size();
+        }
     }
-    sqlite3_close(db);
-
-    std::printf("%s: %lld rows\n", title, reopenR.check);
-    print("reopened", reopenL, reopenR);
-    print("new set", newL, newR);
-    print("first walk", firstL, firstR);
-    std::printf(
-        "  every value read as text (reopened): layer %.1f ms, floor (a QString of every text) "
-        "%.1f ms, ratio %.2f\n",
-        allL.best, allR.best, allL.best / allR.best);
-    const bool ok = reopenL.check == reopenR.check && newL.check == newR.check && firstL.check == firstR.check;
-    if (!ok)
-        std::printf("  row counts differ\n");
-    return ok;
+    return chars > 0 ? rows.rows() : -1;
 }
+
+double timed(const std::function<qint64()> &body, qint64 &check)
+{
+    QElapsedTimer t;
+    t.start();
+    check = body();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Shape {
+    std::string title;
+    QString select;
+    std::unique_ptr<Figure> fresh, reopened, everyText, first;
+};
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
-    makeTables(file, rows);
-    std::printf("best of %d runs, each layer run beside its floor in turn\n", runs);
-    bool ok = benchShape("results (Тесты)", file, QStringLiteral("select * from Тесты"), runs);
-    ok = benchShape("questions (БДТест)", file, QStringLiteral("select * from БДТест"), runs) && ok;
-    return ok ? 0 : 1;
+    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    PrintLoad("load at start");
+    QTemporaryDir dir(QStringLiteral(DORVAL_BUILD_DIR "/bench/db-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("db.mdb"));
+    const QByteArray path = QFile::encodeName(file);
+    makeTables(path, rows);
+    const QString connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+
+    TADOConnection connection(nullptr, QStringLiteral("ADOConnection1"));
+    connection.ConnectionString = connectionString;
+    connection.Open();
+    const int cacheSize = CacheSize(connection.handle());
+    sqlite3 *db = OpenRaw(path, cacheSize);
+    std::printf("%d rows per table; page cache of both sides' connections (PRAGMA cache_size): %d\n", rows, cacheSize);
+
+    std::vector<Shape> shapes;
+    for (const auto &[title, select] : {std::pair{"results (Тесты)", "select * from Тесты"},
+                                        std::pair{"questions (БДТест)", "select * from БДТест"}}) {
+        const std::string t = title;
+        shapes.push_back(
+            {t, QString::fromUtf8(select),
+             std::make_unique<Figure>(t + ": new data set, texts of 30 rows", "rows read anew, the same texts made",
+                                      "warm", Figure::Target::Ratio),
+             std::make_unique<Figure>(t + ": data set reopened, texts of 30 rows kept",
+                                      "rows read into the kept memory, unchanged texts kept", "warm",
+                                      Figure::Target::Ratio),
+             std::make_unique<Figure>(t + ": new data set, every value's text",
+                                      "rows read anew, every value's text made", "warm", Figure::Target::Ratio),
+             std::make_unique<Figure>(t + ": first walk, file opened anew",
+                                      "sqlite3_open_v2, rows read, texts of 30 rows", "cold: file's pages dropped",
+                                      Figure::Target::Ratio)});
+    }
+    std::vector<Figure *> figures;
+    for (Shape &s : shapes)
+        figures.insert(figures.end(), {s.fresh.get(), s.reopened.get(), s.everyText.get(), s.first.get()});
+
+    bool countsAgree = true;
+    const auto pair = [&](Figure &f, const std::function<qint64()> &layer, const std::function<qint64()> &floor) {
+        if (!f.wanted)
+            return;
+        qint64 a = 0, b = 0;
+        const double l = timed(layer, a);
+        const double r = timed(floor, b);
+        if (a != b || a < 0) {
+            std::fprintf(stderr, "%s: %lld rows against %lld\n", f.what.c_str(), a, b);
+            countsAgree = false;
+        }
+        f.add(l, r);
+    };
+
+    for (Shape &s : shapes) {
+        const QByteArray sql = s.select.toUtf8();
+        TADOQuery kept(nullptr, QStringLiteral("ADOQuery1"));
+        kept.Connection = &connection;
+        kept.SQL.Add(s.select);
+        RawRows keptRows;
+        KeptTexts keptTexts;
+        // A walk of each side first: the file's pages in the system's page cache, the kept texts made.
+        layerWalk(kept, false);
+        rawWalk(db, sql.constData(), keptRows, false, &keptTexts);
+        const auto newQuery = [&](TADOConnection &c, bool everyText) {
+            TADOQuery q(nullptr, QStringLiteral("ADOQuery2"));
+            q.Connection = &c;
+            q.SQL.Add(s.select);
+            return layerWalk(q, everyText);
+        };
+        if (!Settle({s.fresh.get(), s.reopened.get(), s.everyText.get(), s.first.get()}, runs, [&] {
+                pair(
+                    *s.fresh, [&] { return newQuery(connection, false); },
+                    [&] {
+                        RawRows fresh;
+                        return rawWalk(db, sql.constData(), fresh, false);
+                    });
+                pair(
+                    *s.reopened, [&] { return layerWalk(kept, false); },
+                    [&] { return rawWalk(db, sql.constData(), keptRows, false, &keptTexts); });
+                pair(
+                    *s.everyText, [&] { return newQuery(connection, true); },
+                    [&] {
+                        RawRows fresh;
+                        return rawWalk(db, sql.constData(), fresh, true);
+                    });
+                pair(
+                    *s.first,
+                    [&] {
+                        DropPages(path.toStdString());
+                        TADOConnection c(nullptr, QStringLiteral("ADOConnection2"));
+                        c.ConnectionString = connectionString;
+                        c.Open();
+                        return newQuery(c, false);
+                    },
+                    [&] {
+                        DropPages(path.toStdString());
+                        sqlite3 *fresh = OpenRaw(path, cacheSize);
+                        RawRows r;
+                        const qint64 n = rawWalk(fresh, sql.constData(), r, false);
+                        sqlite3_close(fresh);
+                        return n;
+                    });
+                return countsAgree;
+            }))
+            break;
+    }
+    sqlite3_close(db);
+    if (!countsAgree)
+        return 1;
+    std::printf("\n");
+    for (Figure *f : figures)
+        f->print();
+    PrintSummary(figures);
+    PrintLoad("load at end");
+    return 0;
 }

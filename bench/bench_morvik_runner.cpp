@@ -1,199 +1,258 @@
-// The test runner's costs over large question tables, each beside its floor measured in the
-// same run: SQLite itself preparing one select of the seven question columns and stepping
-// every row, every value read as text bytes, on a connection with the layer's page cache.
-//   - the set-up at the first showing after start-up (the windows just built, as the program
-//     starts), against the floor on a connection just opened;
-//   - the set-up at later showings, against the floor on a connection already used;
-//   - the hand-in (count, message, insert).
-// Prints the times and their ratios to the floors; run by hand.
+// The test runner's waits over question tables of 1,000, 10,000 and 100,000 rows, each beside
+// its floor, with the runner shown and painted on an X server:
 //
-//   bench_morvik_runner [rows ...]     default: 1000 10000 100000
+//   first showing after sign-in  from the test menu's start button until the runner is painted,
+//                                on windows just built (their set-up at creation has run, as at
+//                                start-up) with the pages of "db.mdb" dropped from the system's
+//                                page cache (cold); floor: on a connection opened before that
+//                                made the same draw at start, the lowest and highest row id, then
+//                                30 rows by id, their texts made, and a plain window of the same
+//                                size with 35 new buttons, a label and a memo shown
+//   later showings               the runner closed and started again (warm); floor: the same on
+//                                its connection
+//   hand-in                      from the hand-in button (its message answered at once) until
+//                                the runner is closed; floor: the result row inserted and
+//                                committed on the same file, the window hidden
+//
+// Both sides draw with the same seeds, so that they read the same rows. Program and floor run
+// in turn in one process, the order alternating; a first round that is not counted makes Qt's
+// own first-time work (fonts, styles) before any figure.
+//
+// Usage: bench_morvik_runner [runs] [rows ...]     default: 7 runs; 1000 10000 100000 rows.
+//        Needs Xvfb unless DISPLAY is set.
 
-#include "platform/widgets/AppTitle.h"
-#include "tests/common/ScriptedDialogs.h"
+#include "bench/BigCourse.h"
+#include "bench/Figures.h"
+#include "bench/MorvikFloors.h"
+#include "bench/RawRows.h"
+#include "bench/System.h"
+#include "bench/Windows.h"
+
 #include "morvik/Course.h"
 #include "morvik/MorvikApp.h"
-#include "morvik/Unit1.h"
 #include "morvik/Unit2.h"
+#include "morvik/Unit8.h"
+#include "platform/widgets/AppTitle.h"
+#include "platform/widgets/Dialogs.h"
 #include "tests/common/FormChild.h"
+#include "tests/common/ScriptedDialogs.h"
 
 #include <sqlite3.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-const char *const kSchema = R"(
-CREATE TABLE БДТест (Вопрос TEXT, Ответ1 TEXT, Ответ2 TEXT, Ответ3 TEXT, Ответ4 TEXT, Ответ5 TEXT, ОтветПр TEXT);
-CREATE TABLE Пользователи (Логин TEXT, Пароль TEXT, Группа TEXT);
-CREATE TABLE Тесты (Пользователь TEXT, Верно INTEGER);
-CREATE TABLE Лекции (НазваниеЛекции TEXT, АдресЛекции TEXT);
-CREATE TABLE Лабы (НазваниеЛабы TEXT, АдресЛабы TEXT);
-CREATE TABLE Видео (НазваниеВидео TEXT, АдресВидео TEXT);
-)";
+using namespace bench;
 
-bool makeCourse(const QString &file, int rows)
+const QString kLogin = QStringLiteral("student00001");
+
+struct Sample {
+    double first = -1, later = -1, handIn = -1;
+};
+
+struct Size {
+    int rows;
+    QString folder;
+    std::unique_ptr<Figure> first, later, handIn;
+};
+
+qint64 lastResult(sqlite3 *db)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt *st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO БДТест VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr) == SQLITE_OK;
-    for (int r = 0; ok && r < rows; ++r) {
-        const QByteArray q =
-            QStringLiteral("Вопрос номер %1: какое из утверждений о реляционной модели верно?").arg(r).toUtf8();
-        sqlite3_bind_text(st, 1, q.constData(), int(q.size()), SQLITE_TRANSIENT);
-        for (int k = 1; k <= 5; ++k) {
-            const QByteArray a = QStringLiteral("Вариант ответа %1 к вопросу %2").arg(k).arg(r).toUtf8();
-            sqlite3_bind_text(st, 1 + k, a.constData(), int(a.size()), SQLITE_TRANSIENT);
-        }
-        const QByteArray right = QByteArray::number(r % 5 + 1);
-        sqlite3_bind_text(st, 7, right.constData(), int(right.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
+    qint64 last = 0;
+    if (sqlite3_prepare_v2(db, "select max(rowid) from Тесты", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        last = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return last;
 }
 
-// The floor: one select of the seven columns stepped through SQLite, every value read as
-// text bytes, on a new connection (fresh) or one kept across runs, with the layer's page cache.
-class Floor {
-public:
-    explicit Floor(const QString &file) : file_(QFile::encodeName(file)) {}
-    ~Floor() { sqlite3_close(kept_); }
-
-    void fresh()
-    {
-        sqlite3 *db = open();
-        step(db);
-        sqlite3_close(db);
-    }
-    void warm()
-    {
-        if (!kept_)
-            kept_ = open();
-        step(kept_);
-    }
-    qint64 bytes = 0;  // read, so that nothing is optimised away
-
-private:
-    sqlite3 *open() const
-    {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);  // as the layer's
-        return db;
-    }
-    void step(sqlite3 *db)
-    {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "select Вопрос, Ответ1, Ответ2, Ответ3, Ответ4, Ответ5, ОтветПр from БДТест", -1, &st,
-                           nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 7; ++c) {
-                bytes += sqlite3_column_text(st, c) ? 1 : 0;
-                bytes += sqlite3_column_bytes(st, c);
-            }
-        sqlite3_finalize(st);
-    }
-    QByteArray file_;
-    sqlite3 *kept_ = nullptr;
-};
-
-struct Stats {
-    double min = 0, median = 0, max = 0;
-};
-
-double timed(const std::function<void()> &step)
+// Takes out the results handed in after `last`, so that every run meets the same rows.
+void removeResultsAfter(const QByteArray &file, qint64 last)
 {
+    sqlite3 *db = OpenRaw(file, 0);
+    const QByteArray sql = "delete from Тесты where rowid > " + QByteArray::number(last);
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("cleaning up", db);
+    sqlite3_close(db);
+}
+
+constexpr int kLater = 3;  // later showings per run
+
+// The program: the windows built, the student signed in, the test menu on screen.
+Sample program(const QByteArray &file, quint32 seed)
+{
+    Sample s;
+    TForm2::SetSeedForTests(seed);
+    CreateMorvikForms();
+    TSession::instance().SignIn(kLogin);
+    if (TimeToPaint({Form8}, [] { Form8->Show(); }) >= 0) {
+        auto *start = child<QAbstractButton>(Form8, "sSpeedButton1");
+        const auto show = [&] {
+            return TimeToPaint(
+                {Form2}, [&] { start->click(); }, [] { return Form2->isVisible(); });
+        };
+        DropPages(file.toStdString());
+        s.first = show();
+        std::vector<double> later;
+        for (int i = 0; i < kLater; ++i) {
+            Form2->Close();
+            QCoreApplication::processEvents();
+            later.push_back(show());
+        }
+        s.later = StatsOf(later).median;
+        QElapsedTimer t;
+        t.start();
+        child<QAbstractButton>(Form2, "sSpeedButton3")->click();
+        if (WaitUntil([] { return !Form2->isVisible(); }))
+            s.handIn = double(t.nsecsElapsed()) / 1e6;
+    }
+    Form8->Close();
+    DestroyMorvikForms();
+    TForm2::SetSeedForTests(std::nullopt);
+    return s;
+}
+
+// The floor, with the same seeds: the draw at start on a connection opened then, and the
+// showings of a plain window.
+Sample floor(const QByteArray &file, quint32 seed)
+{
+    Sample s;
+    sqlite3 *db = OpenRaw(file, 0);
+    RunnerFloor runner;
+    DrawQuestions(db, seed, runner.columns);  // the set-up at creation
+    const auto show = [&](quint32 k) { return TimeToPaint({&runner}, [&] { runner.start(db, seed + k, kLogin); }); };
+    DropPages(file.toStdString());
+    s.first = show(1);
+    std::vector<double> later;
+    for (int i = 0; i < kLater; ++i) {
+        runner.hide();
+        QCoreApplication::processEvents();
+        later.push_back(show(quint32(2 + i)));
+    }
+    s.later = StatsOf(later).median;
     QElapsedTimer t;
     t.start();
-    step();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-Stats stats(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], ms.back()};
-}
-
-void print(const char *what, int rows, const Stats &s, const Stats &floor)
-{
-    std::printf("%-34s %7d rows   median %8.2f ms (min %8.2f, max %8.2f)   floor %8.2f ms   ratio %5.2f\n", what, rows,
-                s.median, s.min, s.max, floor.median, s.median / floor.median);
-    std::fflush(stdout);
+    InsertResult(db, kLogin, 0);
+    runner.hide();
+    if (WaitUntil([&] { return !runner.isVisible(); }))
+        s.handIn = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return s;
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    SetApplicationTitle(MorvikTitle());
-    ScriptedDialogs dialogs;  // answers the count message
-
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
 
-    const QString start = QDir::currentPath();
+    PrintLoad("load at start");
+    XDisplay x;
+    if (!x.start())
+        return 1;
+    std::printf("%s\n", x.describe().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    SetApplicationTitle(MorvikTitle());
+    ScriptedDialogs dialogs;  // the hand-in's message is answered at once
+
+    QTemporaryDir work(QStringLiteral(DORVAL_BUILD_DIR "/bench/morvik-runner-XXXXXX"));
+    std::vector<Size> all;
     for (int rows : sizes) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("db.mdb"));
-        if (!makeCourse(file, rows)) {
-            std::fprintf(stderr, "cannot make the course database\n");
+        Size s{rows, work.filePath(QStringLiteral("course-%1").arg(rows)), nullptr, nullptr, nullptr};
+        BigCourseSize size;
+        size.questions = rows;
+        size.accounts = 10;
+        size.results = 10;
+        size.lectures = 0;
+        if (!MakeBigCourse(s.folder, QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"),
+                           QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql"), size)) {
+            std::fprintf(stderr, "cannot make the course (is the demo course built?)\n");
             return 1;
         }
-        QDir::setCurrent(dir.path());
-        const int runs = rows >= 100000 ? 7 : 15;
-        Floor floor(file);
-
-        // Runs alternate between the program and its floor, so that both meet the same load.
-        std::vector<double> first, firstFloor, later, laterFloor, handIn, handInFloor;
-        for (int run = 0; run < runs; ++run) {
-            CreateMorvikForms();  // the start-up: the set-up at creation runs here, as in the program
-            TSession::instance().SignIn(QStringLiteral("ivanov"));
-            // The set-up runs as the hidden window is shown. Its native window and its style
-            // are made before the timing, so that the times are the set-up's.
-            Form2->ensurePolished();
-            Form2->winId();
-            first.push_back(timed([] { Form2->Show(); }));
-            firstFloor.push_back(timed([&] { floor.fresh(); }));
-            for (int again = 0; again < 3; ++again) {
-                Form2->hide();
-                later.push_back(timed([] { Form2->Show(); }));
-                laterFloor.push_back(timed([&] { floor.warm(); }));
-            }
-            handIn.push_back(timed([] { child<TsSpeedButton>(Form2, "sSpeedButton3")->click(); }));
-            handInFloor.push_back(timed([&] { floor.warm(); }));
-            dialogs.shown.clear();
-            DestroyMorvikForms();
-        }
-        print("set-up, first showing after start", rows, stats(first), stats(firstFloor));
-        print("set-up, later showings", rows, stats(later), stats(laterFloor));
-        print("hand-in (sSpeedButton3Click)", rows, stats(handIn), stats(handInFloor));
-        QDir::setCurrent(start);
+        const std::string n = std::to_string(rows) + " questions: ";
+        s.first = std::make_unique<Figure>(n + "runner's first showing after sign-in",
+                                           "draw at start; bounds and 30 rows by id, texts, plain window shown",
+                                           "cold: windows just built, file's pages dropped");
+        s.later = std::make_unique<Figure>(n + "runner's later showings (median of 3 per run)",
+                                           "bounds and 30 rows by id, texts, plain window shown", "warm");
+        s.handIn = std::make_unique<Figure>(n + "hand-in -> runner closed",
+                                            "result inserted and committed, window hidden", "warm");
+        all.push_back(std::move(s));
     }
+    std::vector<Figure *> figures;
+    for (Size &s : all)
+        figures.insert(figures.end(), {s.first.get(), s.later.get(), s.handIn.get()});
+
+    int run = 0;
+    bool ok = true;
+    const auto measure = [&](Size &s, bool keep) {
+        const QString start = QDir::currentPath();
+        QDir::setCurrent(s.folder);
+        const QByteArray file = QFile::encodeName(s.folder + QStringLiteral("/db.mdb"));
+        sqlite3 *db = OpenRaw(file, 0);
+        const qint64 last = lastResult(db);
+        sqlite3_close(db);
+        const quint32 seed = quint32(1000 + 10 * run);
+        Sample p, f;
+        if (run % 2) {
+            p = program(file, seed);
+            f = floor(file, seed);
+        } else {
+            f = floor(file, seed);
+            p = program(file, seed);
+        }
+        removeResultsAfter(file, last);
+        QDir::setCurrent(start);
+        if (p.first < 0 || p.later < 0 || p.handIn < 0 || f.first < 0 || f.later < 0 || f.handIn < 0) {
+            std::fprintf(stderr, "%d questions: a window was not painted or not closed\n", s.rows);
+            ok = false;
+            return;
+        }
+        for (const ScriptedDialogs::Shown &shown : dialogs.shown)
+            if (shown.kind != Dialogs::Kind::Message) {
+                std::fprintf(stderr, "the program showed an error: %s\n", qPrintable(shown.text));
+                ok = false;
+            }
+        dialogs.shown.clear();
+        if (keep) {
+            s.first->add(p.first, f.first);
+            s.later->add(p.later, f.later);
+            s.handIn->add(p.handIn, f.handIn);
+        }
+    };
+    for (Size &s : all)  // the round not counted
+        measure(s, false);
+    const bool settled = Settle(figures, runs, [&] {
+        ++run;
+        for (Size &s : all)
+            if (s.first->wanted || s.later->wanted || s.handIn->wanted)
+                measure(s, true);
+        return ok;
+    });
+    if (!settled || !ok)
+        return 1;
+    std::printf("\n");
+    for (Figure *f : figures)
+        f->print();
+    PrintSummary(figures);
+    PrintLoad("load at end");
     return 0;
 }

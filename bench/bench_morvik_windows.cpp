@@ -1,288 +1,582 @@
-// Two morvik windows over a big course (100,000 questions, 10,000 accounts, 100,000 results),
-// in-process, each beside its floor measured in the same run:
-//   reports     the test menu's "Отчеты по тестированию" clicked by the privileged account (who
-//               sees every result) until the results window is painted with its first rows;
-//               floor: "select * from Тесты" stepped through SQLite, every value's bytes copied
-//   all rows    the test editor's "Все записи" clicked until the question field is painted with
-//               the first question; floor: "select * from БДТест" stepped the same way
-// The floor is run on the program's own connection, so that both share its page cache, warm;
-// floors and commands alternate. The first command after start-up is measured on a new start
-// each run, when the program's page cache holds only what start-up read; it is judged against
-// a cold floor, the same stepping on a new connection given the page cache size of the
-// program's one, run just before that first command (the file itself is in the system's cache
-// for both), so that the floor has the same cache as the command. Its ratio to the warm floor
-// is shown for information.
+// The waits of a morvik session, each beside its floor, on the demo course and on a big course
+// (100,000 questions, 10,000 accounts, 100,000 results, 20,000 lectures), with the windows
+// shown and painted on an X server.
 //
-//   bench_morvik_windows [runs]     default 7 (offscreen unless QT_QPA_PLATFORM says otherwise)
+// Each run starts new processes of this program on the X server: one runs morvik (its main
+// block, RunMorvik, with a driver that acts as the user: it types, presses keys and clicks the
+// real controls), one runs the floor, one the memory floor. A wait is timed inside the process
+// from the user's action until the window that shows its result has been painted. Every first
+// showing is cold: it is the first in its process, and the pages of "db.mdb" are dropped from
+// the system's page cache just before it; a repeated command is warm.
+//
+//   wait (privileged account, then a student)   floor: the same rows read with the engine's own
+//                                                calls on one connection opened at start with the
+//                                                program's page cache size, shown in a plain window
+//                                                of the same size
+//   sign-in: Enter -> main menu ready           one password check
+//   editor's first showing (cold)               every question read, the first in six memos
+//   memory after it (PSS of the process tree)   a process of this program (the same Qt modules)
+//                                                holding the rows the program holds then as
+//                                                engine bytes (logins and passwords, materials,
+//                                                the runner's draw, every question), showing the
+//                                                first question in six memos
+//   editor "Все записи" (warm)                  the questions read again, the first shown
+//   results window, first (cold) and again      every result (a student's: theirs), in a grid
+//   runner's first showing after sign-in (cold) the bounds of the row ids and 30 rows by id, the
+//                                                texts made, a window with 35 new buttons
+//   hand-in                                     the result row inserted and committed
+//   materials window, first showing (cold)      the three lists read, the lectures in a list, a
+//                                                web view of "Clear.htm" loaded and painted
+//
+// Usage: bench_morvik_windows [runs]     default 7; needs Xvfb unless DISPLAY is set (an X
+//        server without a window manager). Run as root, the web engine gets no sandbox.
 
 #include "bench/BigCourse.h"
 #include "bench/Figures.h"
+#include "bench/MorvikFloors.h"
+#include "bench/RawRows.h"
+#include "bench/System.h"
+#include "bench/Windows.h"
 
-#include "platform/db/Db.h"
-#include "platform/widgets/AppTitle.h"
-#include "tests/common/ScriptedDialogs.h"
 #include "morvik/Course.h"
 #include "morvik/MorvikApp.h"
 #include "morvik/Unit1.h"
+#include "morvik/Unit2.h"
+#include "morvik/Unit3.h"
 #include "morvik/Unit4.h"
 #include "morvik/Unit6.h"
+#include "morvik/Unit7.h"
 #include "morvik/Unit8.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupListBox.h"
+#include "platform/widgets/DbMemo.h"
+#include "platform/widgets/AppTitle.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/WebBrowser.h"
 #include "tests/common/FormChild.h"
+#include "tests/common/ScriptedDialogs.h"
 
+#include <sodium.h>
 #include <sqlite3.h>
 
-#include <QAbstractItemModel>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using bench::loadLine;
-using bench::median;
-using bench::minimum;
+using namespace bench;
 
-// Notes the paint events of one widget.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *w) : w_(w) { w_->installEventFilter(this); }
-    ~PaintWatch() override { w_->removeEventFilter(this); }
-    bool painted = false;
+// The runner's draws: at its creation with this seed, at its first showing with the next.
+constexpr quint32 kSeed = 1105;
 
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget *w_;
-};
-
-// Runs `command` and the event loop until `w` has been painted; the time in ms (-1: no paint).
-double timeToPaint(QWidget *w, const std::function<void()> &command)
+QByteArray dbFile()
 {
-    PaintWatch watch(w);
-    QElapsedTimer t;
-    t.start();
-    command();
-    while (!watch.painted && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    return watch.painted ? ms : -1;
+    return QFile::encodeName(QDir::current().filePath(QStringLiteral("db.mdb")));
 }
 
-// The floor: every row of `sql` stepped and the bytes of every value copied. Returns the time in
-// ms; `rows` gets the number of rows.
-double stepAndCopy(sqlite3 *db, const char *sql, long &rows)
+void report(const char *key, double value)
 {
-    static std::string copy;
-    QElapsedTimer t;
-    t.start();
-    copy.clear();
-    rows = 0;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_INTEGER) {
-                const sqlite3_int64 v = sqlite3_column_int64(st, c);
-                copy.append(reinterpret_cast<const char *>(&v), sizeof v);
-            } else {
-                const auto *p = static_cast<const char *>(sqlite3_column_blob(st, c));
-                copy.append(p ? p : "", size_t(sqlite3_column_bytes(st, c)));
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The page cache size the connection was given, as "PRAGMA cache_size" reports it.
-int cacheSize(sqlite3 *db)
-{
-    int size = 0;
-    sqlite3_exec(
-        db, "PRAGMA cache_size",
-        [](void *out, int, char **values, char **) {
-            *static_cast<int *>(out) = values[0] ? std::atoi(values[0]) : 0;
-            return 0;
-        },
-        &size, nullptr);
-    return size;
-}
-
-// The floor on a new connection to `file` whose page cache is empty and sized `cache`.
-double coldStepAndCopy(const QString &file, int cache, const char *sql, long &rows)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(cache)).c_str(), nullptr, nullptr, nullptr);
-    const double ms = stepAndCopy(db, sql, rows);
-    sqlite3_close(db);
-    return ms;
-}
-
-const char *verdict(double ratio)
-{
-    return ratio <= 1.5 ? "met" : "NOT MET";
-}
-
-void times(const char *what, const std::vector<double> &ms)
-{
-    std::printf("  %-36s median %8.2f ms   min %8.2f ms\n", what, median(ms), minimum(ms));
-}
-
-// The figure beside the floor with the same cache, against the target.
-void ratio(const char *what, const std::vector<double> &ms, const std::vector<double> &floor)
-{
-    const double r = median(ms) / median(floor);
-    std::printf("  %-36s median %5.2f x   min %5.2f x   target 1.5 x: %s\n", what, r, minimum(ms) / minimum(floor),
-                verdict(r));
-}
-
-void report(const char *what, long rows, const std::vector<double> &first, const std::vector<double> &coldFloor,
-            const std::vector<double> &ms, const std::vector<double> &floor)
-{
-    std::printf("%s, %ld rows, %zu runs\n", what, rows, ms.size());
-    times("floor, warm (program's connection)", floor);
-    times("floor, cold (new connection)", coldFloor);
-    times("first command after start-up", first);
-    times("later commands", ms);
-    ratio("first command / cold floor", first, coldFloor);
-    ratio("later commands / warm floor", ms, floor);
-    std::printf("  %-36s median %5.2f x   (information)\n", "first command / warm floor",
-                median(first) / median(floor));
+    std::printf("%s %.3f\n", key, value);
     std::fflush(stdout);
 }
 
-bool fail(const char *what)
+bool failed(const char *what)
 {
     std::fprintf(stderr, "%s\n", what);
     return false;
+}
+
+double mostResident = 0;  // the largest share of the file's pages left after a drop
+
+// Drops the pages of "db.mdb" before a cold figure.
+void dropDb()
+{
+    DropPages(dbFile().toStdString());
+    mostResident = std::max(mostResident, ResidentShare(dbFile().toStdString()));
+}
+
+// Lets the event loop run for a while (a user looking at a window before acting).
+void pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    WaitUntil([&] { return t.elapsed() >= ms; });
+}
+
+// ---- the program ------------------------------------------------------------------------
+
+// Acts as the user of a morvik session and reports each wait; false when something fails.
+bool driveProgram(const QString &login, const QString &password, ScriptedDialogs &dialogs)
+{
+    const bool privileged = IsPrivilegedLogin(login);
+    if (!WaitUntil([] { return Form3 && Form3->isVisible(); }))
+        return failed("the login window does not show");
+    pause(300);
+    report("cache", CacheSize(Form1->ADOConnection1->handle()));
+
+    child<QLineEdit>(Form3, "UserName")->setText(login);
+    auto *passwordEdit = child<QLineEdit>(Form3, "Password");
+    passwordEdit->setText(password);
+    const double signIn = TimeToPaint(
+        {child<QWidget>(Form1, "sPanel1")},
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(passwordEdit, &press);
+        },
+        [&] { return !Form3->isVisible() && CurrentLogin() == login; });
+    if (signIn < 0)
+        return failed("the sign-in does not end");
+    report("signin", signIn);
+
+    // The test menu, from the main menu's button "Тесты".
+    if (TimeToPaint({Form8}, [] { child<QAbstractButton>(Form1, "sSpeedButton4")->click(); }) < 0)
+        return failed("the test menu does not show");
+    pause(200);
+
+    if (privileged) {
+        auto *memo = child<TsDBMemo>(Form4, "sDBMemo1");
+        dropDb();
+        const double first = TimeToPaint(
+            {memo}, [] { child<QAbstractButton>(Form8, "sSpeedButton3")->click(); },
+            [&] { return Form4->isVisible() && !memo->toPlainText().isEmpty(); });
+        report("editor-first", first);
+        report("memory", double(PssTreeKb(::getpid())) / 1024.0);
+        pause(200);
+        Form4->ADOQuery1->Last();  // another row on show, so that the first is shown anew
+        pause(100);
+        report("editor-all", TimeToPaint(
+                                 {memo}, [] { child<QAbstractButton>(Form4, "sButton2")->click(); },
+                                 [] { return Form4->ADOQuery1->RecNo() == 0; }));
+        child<QAbstractButton>(Form4, "sButton3")->click();
+        pause(200);
+    }
+
+    auto *grid = child<TDBGrid>(Form6, "DBGrid1");
+    const auto results = [&] {
+        return TimeToPaint(
+            {grid}, [] { child<QAbstractButton>(Form8, "sSpeedButton2")->click(); }, [] { return Form6->isVisible(); });
+    };
+    dropDb();
+    report("results-first", results());
+    report("rows", grid->model()->rowCount());
+    Form6->Close();
+    pause(200);
+    report("results-again", results());
+    Form6->Close();
+    pause(200);
+
+    dropDb();
+    report("runner-first", TimeToPaint(
+                               {Form2}, [] { child<QAbstractButton>(Form8, "sSpeedButton1")->click(); },
+                               [] { return Form2->isVisible(); }));
+    pause(200);
+    {
+        QElapsedTimer t;
+        t.start();
+        child<QAbstractButton>(Form2, "sSpeedButton3")->click();
+        const bool closed = WaitUntil([] { return !Form2->isVisible(); });
+        report("handin", closed ? double(t.nsecsElapsed()) / 1e6 : -1);
+    }
+    pause(200);
+
+    if (privileged) {
+        auto *browser = child<TWebBrowser>(Form7, "WebBrowser1");
+        PageWatch page(browser);
+        QObject::connect(browser, &TWebBrowser::loadFinished, &page, [&](bool) { page.loaded(); });
+        dropDb();
+        report("materials-first",
+               TimeToPaint(
+                   {child<QWidget>(Form7, "sDBLookupListBox1")},
+                   [] { child<QAbstractButton>(Form1, "sSpeedButton1")->click(); }, [&] { return page.done(); }));
+        report("lectures", child<TDBLookupListBox>(Form7, "sDBLookupListBox1")->count());
+    }
+
+    report("resident", mostResident);
+    for (const ScriptedDialogs::Shown &s : dialogs.shown)
+        if (s.kind != Dialogs::Kind::Message)
+            return failed(qPrintable(QStringLiteral("the program showed an error: ") + s.text));
+    return true;
+}
+
+int programChild(QApplication &app, const QString &login, const QString &password)
+{
+    ScriptedDialogs dialogs;  // the hand-in's message is answered at once
+    TForm2::SetSeedForTests(kSeed);
+    bool ok = false;
+    QTimer::singleShot(0, &app, [&] {
+        ok = driveProgram(login, password, dialogs);
+        QCoreApplication::exit(0);
+    });
+    const int status = RunMorvik(app);
+    return ok && status == 0 ? 0 : 3;
+}
+
+// ---- the floors -------------------------------------------------------------------------
+
+int floorChild(const QString &login, const QString &password, int cacheSize)
+{
+    const bool privileged = IsPrivilegedLogin(login);
+    if (sodium_init() < 0)
+        return failed("libsodium does not start"), 3;
+    sqlite3 *db = OpenRaw(dbFile(), cacheSize);
+    // What the program reads before its first window shows: the logins with their passwords,
+    // and a draw of the runner.
+    RawRows users;
+    users.read(db, "select Логин, Пароль from Пользователи order by rowid");
+    RunnerFloor runner;
+    DrawQuestions(db, kSeed, runner.columns);
+    QWidget loginWindow;
+    loginWindow.resize(431, 150);
+    if (TimeToPaint({&loginWindow}, [&] { loginWindow.show(); }) < 0)
+        return failed("the floor's first window does not show"), 3;
+    pause(300);
+
+    QByteArray stored;
+    for (int r = 0; r < users.rows(); ++r)
+        if (users.text(r, 0) == login) {
+            stored = users.text(r, 1).toUtf8();
+            break;
+        }
+    const QByteArray typed = password.toUtf8();
+    {
+        QElapsedTimer t;
+        t.start();
+        const bool match = crypto_pwhash_str_verify(stored.constData(), typed.constData(), typed.size()) == 0;
+        report("signin", double(t.nsecsElapsed()) / 1e6);
+        if (!match)
+            return failed("the floor's password check fails"), 3;
+    }
+    loginWindow.hide();
+    pause(200);
+
+    if (privileged) {
+        EditorFloor editor;
+        dropDb();
+        report("editor-first", TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }));
+        pause(200);
+        report("editor-all", TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }));
+        editor.hide();
+        pause(200);
+    }
+
+    ResultsFloor results;
+    const QString who = privileged ? QString() : login;
+    dropDb();
+    report("results-first", TimeToPaint({&results.grid}, [&] { results.list(db, who); }));
+    report("rows", results.rows.rows());
+    results.hide();
+    pause(200);
+    report("results-again", TimeToPaint({&results.grid}, [&] { results.list(db, who); }));
+    results.hide();
+    pause(200);
+
+    dropDb();
+    report("runner-first", TimeToPaint({&runner}, [&] { runner.start(db, kSeed + 1, login); }));
+    pause(200);
+    {
+        QElapsedTimer t;
+        t.start();
+        InsertResult(db, login, 0);
+        runner.hide();
+        const bool closed = WaitUntil([&] { return !runner.isVisible(); });
+        report("handin", closed ? double(t.nsecsElapsed()) / 1e6 : -1);
+    }
+    pause(200);
+
+    if (privileged) {
+        MaterialsFloor materials;
+        const QUrl page = QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("Clear.htm")));
+        dropDb();
+        report("materials-first",
+               TimeToPaint(
+                   {&materials.list}, [&] { materials.start(db, page); }, [&] { return materials.watch.done(); }));
+        report("lectures", materials.lectures.rows());
+    }
+    report("resident", mostResident);
+    sqlite3_close(db);
+    return 0;
+}
+
+// The memory floor: the rows the program holds at that moment held as engine bytes (the
+// logins with their passwords, the three lists of materials, the runner's draw, every
+// question), on a connection with the engine's own page cache; the first question shown in six
+// memos.
+int memoryFloorChild()
+{
+    sqlite3 *db = OpenRaw(dbFile(), 0);
+    RawRows users, lectures, labs, videos;
+    users.read(db, "select Логин, Пароль from Пользователи order by rowid");
+    lectures.read(db, "select * from Лекции");
+    labs.read(db, "select * from Лабы");
+    videos.read(db, "select * from Видео");
+    std::array<QStringList, 7> drawn;
+    DrawQuestions(db, kSeed, drawn);
+    EditorFloor editor;
+    if (TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }) < 0)
+        return failed("the memory floor does not show"), 3;
+    report("memory", double(PssTreeKb(::getpid())) / 1024.0);
+    sqlite3_close(db);
+    return 0;
+}
+
+// ---- the runs ---------------------------------------------------------------------------
+
+struct Account {
+    const char *label;
+    QString login, password;
+};
+
+struct Course {
+    std::string name;
+    QString folder;
+    std::vector<Account> accounts;
+};
+
+using Results = std::map<std::string, double>;
+
+// The highest row id of the results, so that the rows a run hands in can be taken out again:
+// every run meets the same rows.
+qint64 lastResult(const QString &folder)
+{
+    sqlite3 *db = OpenRaw(QFile::encodeName(folder + QStringLiteral("/db.mdb")), 0);
+    qint64 last = 0;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "select max(rowid) from Тесты", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        last = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return last;
+}
+
+void removeResultsAfter(const QString &folder, qint64 last)
+{
+    sqlite3 *db = OpenRaw(QFile::encodeName(folder + QStringLiteral("/db.mdb")), 0);
+    const QByteArray sql = "delete from Тесты where rowid > " + QByteArray::number(last);
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("cleaning up", db);
+    sqlite3_close(db);
+}
+
+// Starts this program as a child on the course folder; its reports, or false.
+bool runChild(const QStringList &args, const QString &folder, Results &out)
+{
+    const qint64 last = lastResult(folder);
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "run %s failed (exit %d):\n%s\n", qPrintable(args.join(QLatin1Char(' '))), p.exitCode(),
+                     p.readAllStandardError().constData());
+        return false;
+    }
+    removeResultsAfter(folder, last);
+    out.clear();
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2)
+            out[parts[0].toStdString()] = parts[1].toDouble();
+    }
+    return true;
+}
+
+struct Step {
+    const char *key;
+    const char *what;
+    const char *floorWhat;
+    const char *state;
+    bool privilegedOnly;
+};
+
+const Step kSteps[] = {
+    {"signin", "sign-in: Enter -> main menu ready", "one password check", "warm", false},
+    {"editor-first", "test editor, first showing -> first question painted",
+     "every question read, the first shown in memos", "cold: first in the process, file's pages dropped", true},
+    {"editor-all", "test editor \"Все записи\" -> first question painted", "every question read again, the first shown",
+     "warm", true},
+    {"results-first", "reports -> results window painted, first time", "the results read, shown in a grid",
+     "cold: first in the process, file's pages dropped", false},
+    {"results-again", "reports -> results window painted, again", "the results read again, shown in a grid", "warm",
+     false},
+    {"runner-first", "start test -> runner shown after sign-in, first time",
+     "bounds and 30 rows by id, window with new buttons", "cold: first in the process, file's pages dropped", false},
+    {"handin", "hand-in (message answered at once) -> runner closed", "the result inserted and committed", "warm",
+     false},
+    {"materials-first", "\"Лекции\" -> materials window painted, page loaded",
+     "three lists read, lectures in a list, web view of the page",
+     "cold: first in the process (web engine starts), file's pages dropped", true},
+};
+
+struct Group {
+    const Course *course;
+    const Account *account;
+    std::vector<std::pair<std::string, std::unique_ptr<Figure>>> figures;
+    std::unique_ptr<Figure> memory;
+    bool wanted() const
+    {
+        for (const auto &f : figures)
+            if (f.second->wanted)
+                return true;
+        return memory && memory->wanted;
+    }
+};
+
+int parent(int runs)
+{
+    PrintLoad("load at start");
+    QTemporaryDir work(QStringLiteral(DORVAL_BUILD_DIR "/bench/morvik-windows-XXXXXX"));
+    const QString demo = work.filePath(QStringLiteral("demo"));
+    const QString big = work.filePath(QStringLiteral("big"));
+    std::printf("making the courses in %s ...\n", qPrintable(work.path()));
+    std::fflush(stdout);
+    if (!CopyFolder(QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"), demo) ||
+        !MakeBigCourse(big, QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"),
+                       QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql"))) {
+        std::fprintf(stderr, "cannot make the courses (is the demo course built?)\n");
+        return 1;
+    }
+    XDisplay x;
+    if (!x.start())
+        return 1;
+    std::printf("%s\n", x.describe().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    const std::vector<Course> courses = {
+        {"demo course",
+         demo,
+         {{"Vardo", QStringLiteral("Vardo"), QStringLiteral("dorval")},
+          {"student", QStringLiteral("ivanov"), QStringLiteral("ivanov1")}}},
+        {"big course",
+         big,
+         {{"Vardo", QStringLiteral("Vardo"), BigCoursePassword()},
+          {"student", QStringLiteral("student00001"), BigCoursePassword()}}},
+    };
+    std::vector<Group> groups;
+    for (const Course &c : courses) {
+        for (const Account &a : c.accounts) {
+            Group g{&c, &a, {}, nullptr};
+            const bool privileged = IsPrivilegedLogin(a.login);
+            for (const Step &s : kSteps) {
+                if (s.privilegedOnly && !privileged)
+                    continue;
+                g.figures.emplace_back(
+                    s.key, std::make_unique<Figure>(c.name + ", " + a.label + ": " + s.what, s.floorWhat, s.state));
+            }
+            if (privileged && c.folder == big)
+                g.memory = std::make_unique<Figure>(
+                    c.name + ", " + a.label + ": memory after the editor's first showing (PSS of the process tree)",
+                    "same modules, the same rows held as engine bytes, engine's own page cache",
+                    "after the cold first showing", Figure::Target::Ratio, 1.3, "MB");
+            groups.push_back(std::move(g));
+        }
+    }
+    std::vector<Figure *> all;
+    for (Group &g : groups) {
+        for (auto &f : g.figures)
+            all.push_back(f.second.get());
+        if (g.memory)
+            all.push_back(g.memory.get());
+    }
+
+    int cacheSize = 0;
+    int round = 0;
+    const bool ok = Settle(all, runs, [&] {
+        ++round;
+        for (Group &g : groups) {
+            if (!g.wanted())
+                continue;
+            const QStringList who{g.account->login, g.account->password};
+            Results program, floor;
+            // The order alternates, so that neither side always runs after the other.
+            const auto runProgram = [&] {
+                return runChild(QStringList{QStringLiteral("program")} + who, g.course->folder, program);
+            };
+            if (round % 2 && !runProgram())
+                return false;
+            if (!program.empty())
+                cacheSize = int(program["cache"]);
+            const QStringList floorArgs =
+                QStringList{QStringLiteral("floor")} + who + QStringList{QString::number(cacheSize)};
+            if (!runChild(floorArgs, g.course->folder, floor))
+                return false;
+            if (round % 2 == 0 && !runProgram())
+                return false;
+            if (std::max(program["resident"], floor["resident"]) > 0.01)
+                std::printf("  note: up to %.0f%% of the file's pages stayed in the page cache after a drop\n",
+                            100 * std::max(program["resident"], floor["resident"]));
+            if (program["cache"] != cacheSize)
+                std::printf("  note: the floor ran with page cache %d, the program has %d\n", cacheSize,
+                            int(program["cache"]));
+            if (program["rows"] != floor["rows"] || program["lectures"] != floor["lectures"])
+                std::printf("  note: rows differ: program %g results, %g lectures; floor %g, %g\n", program["rows"],
+                            program["lectures"], floor["rows"], floor["lectures"]);
+            for (auto &[key, f] : g.figures) {
+                if (program[key] < 0 || floor[key] < 0) {
+                    std::fprintf(stderr, "%s: a window was not painted\n", f->what.c_str());
+                    return false;
+                }
+                f->add(program[key], floor[key]);
+            }
+            if (g.memory && g.memory->wanted) {
+                Results memoryFloor;
+                if (!runChild({QStringLiteral("memory-floor")}, g.course->folder, memoryFloor))
+                    return false;
+                g.memory->add(program["memory"], memoryFloor["memory"]);
+            }
+        }
+        std::printf("  run %d done (%s)\n", round, LoadLine().c_str());
+        std::fflush(stdout);
+        return true;
+    });
+    if (!ok)
+        return 1;
+    std::printf(
+        "\npage cache of the program's connection (PRAGMA cache_size): %d; the floors' connections: the "
+        "same; the memory floor's: the engine's default\n\n",
+        cacheSize);
+    for (Figure *f : all)
+        f->print();
+    PrintSummary(all);
+    PrintLoad("load at end");
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        const QString mode = QString::fromLocal8Bit(argv[2]);
+        const QString login = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        const QString password = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+        if (mode == QLatin1String("program"))
+            return programChild(app, login, password);
+        if (mode == QLatin1String("floor"))
+            return floorChild(login, password, argc > 5 ? std::atoi(argv[5]) : 0);
+        if (mode == QLatin1String("memory-floor"))
+            return memoryFloorChild();
+        return 2;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-
-    QTemporaryDir work;
-    const QString folder = work.filePath(QStringLiteral("course"));
-    std::printf("making the big course in %s ...\n", qPrintable(folder));
-    std::fflush(stdout);
-    if (!bench::MakeBigCourse(folder, QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"),
-                              QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql"))) {
-        std::fprintf(stderr, "cannot make the big course (is the demo course built?)\n");
-        return 1;
-    }
-    QDir::setCurrent(folder);
-    SetApplicationTitle(MorvikTitle());
-    ScriptedDialogs dialogs;  // any message or error is recorded, not shown
-    const QString file = folder + QStringLiteral("/db.mdb");
-
-    // The program started and the privileged account signed in (the title panel holds the
-    // Current login), with the test menu and the editor on screen.
-    const auto start = [] {
-        CreateMorvikForms();
-        TSession::instance().SignIn(QStringLiteral("Vardo"));
-        Form8->Show();
-        Form4->Show();
-        QCoreApplication::processEvents();
-        Form1->ADOConnection1->Open();
-    };
-    const auto reports = [] {
-        Form6->Close();
-        QCoreApplication::processEvents();
-        return timeToPaint(child<TDBGrid>(Form6, "DBGrid1")->viewport(),
-                           [] { child<TsSpeedButton>(Form8, "sSpeedButton2")->click(); });
-    };
-    const auto allRows = [] {
-        Form4->ADOQuery1->Last();  // another row on show, so that the first row is painted anew
-        QCoreApplication::processEvents();
-        return timeToPaint(child<TsDBMemo>(Form4, "sDBMemo1")->viewport(),
-                           [] { child<TsButton>(Form4, "sButton2")->click(); });
-    };
-    const auto check = [&](const std::vector<double> &a, const std::vector<double> &b) -> bool {
-        if (std::min(minimum(a), minimum(b)) < 0)
-            return fail("a window was not painted");
-        if (!dialogs.shown.empty())
-            return fail("a message was shown");
-        if (!Form6->isVisible() || child<TDBGrid>(Form6, "DBGrid1")->model()->rowCount() < 100000)
-            return fail("the results window does not list the 100,000 results");
-        if (!child<TsDBMemo>(Form4, "sDBMemo1")->toPlainText().startsWith(QStringLiteral("Вопрос номер 0:")))
-            return fail("the editor does not show the first question");
-        return true;
-    };
-
-    const std::string loadBefore = loadLine();
-    long resultRows = 0, questionRows = 0;
-    int cache = 0;
-
-    // The first command after start-up, each run on a new start (a new connection, its page
-    // cache empty), beside the floor on a new connection of the same cache size.
-    std::vector<double> firstReports, coldReports, firstAll, coldAll;
-    for (int r = 0; r < runs; ++r) {
-        start();
-        cache = cacheSize(Form1->ADOConnection1->handle());
-        coldReports.push_back(coldStepAndCopy(file, cache, "select * from Тесты", resultRows));
-        firstReports.push_back(reports());
-        coldAll.push_back(coldStepAndCopy(file, cache, "select * from БДТест", questionRows));
-        firstAll.push_back(allRows());
-        if (!check(firstReports, firstAll))
-            return 1;
-        if (r + 1 < runs)
-            DestroyMorvikForms();
-    }
-
-    // Later commands, warm, beside the floor on the program's own connection.
-    sqlite3 *db = Form1->ADOConnection1->handle();
-    std::vector<double> reportMs, reportFloor, allMs, allFloor;
-    stepAndCopy(db, "select * from Тесты", resultRows);
-    stepAndCopy(db, "select * from БДТест", questionRows);
-    for (int r = 0; r < runs; ++r) {
-        reportFloor.push_back(stepAndCopy(db, "select * from Тесты", resultRows));
-        reportMs.push_back(reports());
-        allFloor.push_back(stepAndCopy(db, "select * from БДТест", questionRows));
-        allMs.push_back(allRows());
-    }
-    if (!check(reportMs, allMs))
-        return 1;
-
-    std::printf("\nload before: %s\n\n", loadBefore.c_str());
-    std::printf("page cache of the program's connection: cache_size %d\n", cache);
-    report("reports command, privileged account -> results window painted", resultRows, firstReports, coldReports,
-           reportMs, reportFloor);
-    report("test editor \"Все записи\" -> first question painted", questionRows, firstAll, coldAll, allMs, allFloor);
-    std::printf("\nload after:  %s\n", loadLine().c_str());
-
-    Form8->Close();
-    Form4->Close();
-    Form6->Close();
-    DestroyMorvikForms();
-    return 0;
+    QCoreApplication app(argc, argv);  // the parent only starts the runs
+    return parent(runs);
 }

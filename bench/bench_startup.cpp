@@ -1,30 +1,44 @@
-// Start-up of the two programs against two floor programs, as processes on an X server: the time
-// from process start to the first window the benchmark waits for being mapped (MapNotify seen on
-// the root window), and the process's peak memory (VmHWM) at that moment.
+// Start-up of the two programs beside floor programs, as processes on an X server: the time from
+// process start to the window the user waits for being mapped (MapNotify seen on the root
+// window), and the memory of the process tree at that moment (PSS summed over the process and
+// its descendants).
 //
-//   bench_startup [runs]        default 7 runs of each program, after one warm-up round
+//   morvik -> login window (431 x 150)   on the demo course and on a big course (100,000
+//                                        questions, 10,000 accounts, 100,000 results, 20,000
+//                                        lectures); floor:
+//                                        floor_modules, a program linking the same Qt modules
+//                                        that shows one window
+//   larkon -> splash (649 x 514)         on the demo course (18 topics) and on 20,000 and
+//                                        100,000 topics (larkon reads its topic tree before the
+//                                        splash shows); floor: floor_tree, a program linking the
+//                                        same modules that reads the same topic tree file into a
+//                                        plain tree widget, then shows a window of the same size
+//   floor_modules beside floor_widgets   what linking the other modules costs (no target)
 //
-// Programs, started in turn in every round (so that machine load hits all of them alike):
-//   floor_widgets   a minimal Qt Widgets program showing one window
-//   floor_modules   the same, linking the Qt modules the programs link (web engine, multimedia,
-//                   printing) without starting them
-//   morvik          on a copy of the demo course, until its login window (431 x 150) maps
-//   morvik          on a big course (100,000 questions, 10,000 accounts, 100,000 results), same
-//   larkon          on a copy of the demo course, until its splash (649 x 514) maps
-// Each figure is printed as median and min beside its floor, with their ratios.
+// Every start is timed warm (the files of the program and of the course in the system's page
+// cache, as after an earlier start) and cold: the pages of the program, of every file it mapped
+// in its first start (its libraries) and of every file of the course folder dropped from the
+// page cache first (pages that another running process maps stay; the share of the largest
+// library that stayed is printed). In each run the programs start one after the other, warm,
+// then cold.
 //
-// With DISPLAY unset, an Xvfb of its own is started on a free display number and stopped at the
-// end; with DISPLAY set, that server is used (it should have no window manager, which would
-// delay or reparent the maps). Run as root, the programs get QTWEBENGINE_DISABLE_SANDBOX=1.
-// The program paths and the demo courses are those of the build tree this was built in.
+//   bench_startup [runs]        default 7
+//
+// With DISPLAY unset, an Xvfb of its own is started (-displayfd picks a free display) and
+// stopped at the end; with DISPLAY set, that server is used (it should have no window manager,
+// which would delay or reparent the maps). Run as root, the programs get
+// QTWEBENGINE_DISABLE_SANDBOX=1. The program paths and the demo courses are those of the build
+// tree this was built in.
 
 #include "bench/BigCourse.h"
 #include "bench/Figures.h"
+#include "bench/System.h"
 
 #include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -38,6 +52,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +61,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,28 +68,8 @@ extern char **environ;
 
 namespace {
 
-using bench::loadLine;
-using bench::median;
-using bench::minimum;
-
+using namespace bench;
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// The peak resident size of a process in kB, 0 when it cannot be read.
-long peakKb(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 // Kills a process group started here and reaps every process of it (the program's helper
 // processes included: this process is their subreaper).
@@ -89,7 +84,7 @@ void killGroup(pid_t pgid)
             continue;
         if (r < 0 && errno == ECHILD && ::kill(-pgid, 0) != 0)
             return;
-        if (msSince(t0) > 10000) {
+        if (MsSince(t0) > 10000) {
             std::fprintf(stderr, "process group %d does not end\n", int(pgid));
             return;
         }
@@ -98,72 +93,28 @@ void killGroup(pid_t pgid)
     }
 }
 
-class XServer {
+// Watches the X server's root window for windows being mapped.
+class MapWatch {
 public:
-    ~XServer() { stop(); }
-
-    // Connects to DISPLAY, or starts an Xvfb of its own when DISPLAY is unset.
-    bool start()
-    {
-        const char *env = std::getenv("DISPLAY");
-        if (env && *env) {
-            display_ = env;
-        } else {
-            int n = 90;
-            for (; n < 300; ++n) {
-                struct stat st;
-                if (::stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) != 0 &&
-                    ::stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) != 0)
-                    break;
-            }
-            display_ = ":" + std::to_string(n);
-            xvfb_ = ::fork();
-            if (xvfb_ == 0) {
-                ::setpgid(0, 0);
-                const int null = ::open("/dev/null", O_RDWR);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                         "-noreset", static_cast<char *>(nullptr));
-                ::_exit(127);
-            }
-            if (xvfb_ < 0)
-                return false;
-        }
-        const auto t0 = Clock::now();
-        do {
-            conn_ = xcb_connect(display_.c_str(), nullptr);
-            if (!xcb_connection_has_error(conn_))
-                break;
-            xcb_disconnect(conn_);
-            conn_ = nullptr;
-            ::usleep(20000);
-        } while (xvfb_ > 0 && msSince(t0) < 15000);
-        if (!conn_) {
-            std::fprintf(stderr, "cannot reach the X server %s\n", display_.c_str());
-            return false;
-        }
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(conn_);
-        return true;
-    }
-
-    void stop()
+    ~MapWatch()
     {
         if (conn_)
             xcb_disconnect(conn_);
-        conn_ = nullptr;
-        if (xvfb_ > 0) {
-            ::kill(xvfb_, SIGTERM);
-            ::waitpid(xvfb_, nullptr, 0);
-        }
-        xvfb_ = -1;
     }
 
-    const std::string &display() const { return display_; }
-    bool own() const { return xvfb_ > 0; }
+    bool connect(const std::string &display)
+    {
+        conn_ = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(conn_)) {
+            std::fprintf(stderr, "cannot reach the X server %s\n", display.c_str());
+            return false;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(conn_);
+        return true;
+    }
 
     void drain()
     {
@@ -171,7 +122,7 @@ public:
             std::free(e);
     }
 
-    // Waits until a window is mapped; returns false when `giveUp` says so first.
+    // Waits until a window is mapped; false when `giveUp` says so first.
     bool nextMap(xcb_window_t &window, const std::function<bool()> &giveUp)
     {
         for (;;) {
@@ -202,26 +153,48 @@ public:
     }
 
 private:
-    std::string display_;
-    pid_t xvfb_ = -1;
     xcb_connection_t *conn_ = nullptr;
-    xcb_window_t root_ = 0;
 };
 
+// The files a process maps (its program and libraries), from /proc.
+std::set<std::string> mappedFiles(pid_t pid)
+{
+    std::set<std::string> files;
+    QFile f(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash > 0 && !line.endsWith("(deleted)"))
+            files.insert(line.mid(slash).toStdString());
+    }
+    return files;
+}
+
+std::vector<std::string> folderFiles(const QString &folder)
+{
+    std::vector<std::string> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.push_back(QFile::encodeName(it.next()).toStdString());
+    return files;
+}
+
 struct Program {
-    // `width` x `height`: the window waited for; 0 x 0: the first window mapped. A window of
-    // another size mapped first (an error box) is named in the report.
-    Program(const char *label, std::string exe, QString dir, int width = 0, int height = 0)
-        : label(label), exe(std::move(exe)), dir(std::move(dir)), width(width), height(height)
+    Program(std::string label, std::string exe, QString dir, int width = 0, int height = 0)
+        : label(std::move(label)), exe(std::move(exe)), dir(std::move(dir)), width(width), height(height)
     {
     }
-    const char *label;
+    std::string label;
     std::string exe;
-    QString dir;  // current directory
-    int width, height;
-    std::vector<double> ms;
-    std::vector<long> kb;
-    std::string timedWindow;  // the size of the window timed, for the report
+    QString dir;  // the current directory: the course folder
+    int width;    // the window waited for; 0 x 0: the first window mapped
+    int height;
+    std::set<std::string> mapped;  // learnt in the first start
+    // The last start: time to the window and memory of the process tree then.
+    double ms = -1;
+    double mb = 0;
+    std::string seen;  // other windows mapped first (an error box)
 };
 
 std::vector<std::string> childEnvironment(const std::string &display)
@@ -241,8 +214,18 @@ std::vector<std::string> childEnvironment(const std::string &display)
     return env;
 }
 
-// One start of `p`: its time to the awaited window and its peak memory then.
-bool runOnce(XServer &x, Program &p, const std::vector<std::string> &env, bool keep)
+// The pages of the program, of what it maps and of its course folder dropped.
+void makeCold(const Program &p)
+{
+    DropPages(p.exe);
+    for (const std::string &f : p.mapped)
+        DropPages(f);
+    for (const std::string &f : folderFiles(p.dir))
+        DropPages(f);
+}
+
+// One start of `p`: its time to the awaited window, and the memory of its tree then.
+bool start(MapWatch &x, Program &p, const std::vector<std::string> &env)
 {
     std::vector<char *> envp;
     for (const std::string &s : env)
@@ -270,70 +253,45 @@ bool runOnce(XServer &x, Program &p, const std::vector<std::string> &env, bool k
 
     int exitStatus = 0;
     bool exited = false;
-    std::string seen;
     const auto giveUp = [&] {
         if (::waitpid(pid, &exitStatus, WNOHANG) == pid)
             exited = true;
-        return exited || msSince(t0) > 60000;
+        return exited || MsSince(t0) > 60000;
     };
     bool found = false;
-    double ms = 0;
-    long kb = 0;
+    p.seen.clear();
     xcb_window_t w = 0;
     while (!found && x.nextMap(w, giveUp)) {
-        const double at = msSince(t0);
+        const double at = MsSince(t0);
         int width = 0, height = 0;
         const bool sized = x.size(w, width, height);
         if (!p.width || (sized && width == p.width && height == p.height)) {
-            ms = at;
-            kb = peakKb(pid);
+            p.ms = at;
+            p.mb = double(PssTreeKb(pid)) / 1024.0;
+            if (p.mapped.empty())
+                p.mapped = mappedFiles(pid);
             found = true;
-            p.timedWindow = std::to_string(width) + "x" + std::to_string(height) +
-                            (seen.empty() ? std::string() : ", mapped after" + seen);
         } else {
-            seen += " " + std::to_string(width) + "x" + std::to_string(height);
+            p.seen += " " + std::to_string(width) + "x" + std::to_string(height);
         }
     }
     if (exited)
-        std::fprintf(stderr, "%s ended before its window was mapped (status %d)\n", p.label, exitStatus);
+        std::fprintf(stderr, "%s ended before its window was mapped (status %d)\n", p.label.c_str(), exitStatus);
     killGroup(pid);
     if (!found) {
-        std::fprintf(stderr, "%s: the awaited window was not mapped; windows mapped:%s\n", p.label,
-                     seen.empty() ? " none" : seen.c_str());
+        std::fprintf(stderr, "%s: the awaited window was not mapped; windows mapped:%s\n", p.label.c_str(),
+                     p.seen.empty() ? " none" : p.seen.c_str());
         return false;
-    }
-    if (keep) {
-        p.ms.push_back(ms);
-        p.kb.push_back(kb);
     }
     return true;
 }
 
-std::vector<double> megabytes(const std::vector<long> &kb)
-{
-    std::vector<double> mb;
-    for (long k : kb)
-        mb.push_back(double(k) / 1024.0);
-    return mb;
-}
-
-void printTime(const Program &p)
-{
-    std::printf("%-34s median %8.1f ms   min %8.1f ms   (%zu runs, window %s)\n", p.label, median(p.ms), minimum(p.ms),
-                p.ms.size(), p.timedWindow.c_str());
-}
-
-// `target` 0: the ratio is shown for information only.
-void printRatio(const char *what, const Program &p, const Program &floor, double target = 0)
-{
-    const double rMed = median(p.ms) / median(floor.ms);
-    const double rMin = minimum(p.ms) / minimum(floor.ms);
-    std::printf("  %-42s median %7.1f / %7.1f ms = %5.2f x   min %7.1f / %7.1f ms = %5.2f x", what, median(p.ms),
-                median(floor.ms), rMed, minimum(p.ms), minimum(floor.ms), rMin);
-    if (target > 0)
-        std::printf("   target %.1f x: %s", target, rMed <= target ? "met" : "NOT MET");
-    std::printf("\n");
-}
+// A program beside its floor, warm and cold, time and memory.
+struct Pair {
+    Program *program;
+    Program *floor;
+    std::unique_ptr<Figure> warm, cold, warmMemory;
+};
 
 }  // namespace
 
@@ -342,62 +300,117 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::signal(SIGPIPE, SIG_IGN);
+    PrintLoad("load at start");
 
-    QTemporaryDir work;
-    const QString demo = work.filePath(QStringLiteral("morvik-demo"));
-    const QString big = work.filePath(QStringLiteral("morvik-big"));
-    const QString larkon = work.filePath(QStringLiteral("larkon"));
+    QTemporaryDir work(QStringLiteral(DORVAL_BUILD_DIR "/bench/startup-XXXXXX"));
+    const QString morvikDemo = work.filePath(QStringLiteral("morvik-demo"));
+    const QString morvikBig = work.filePath(QStringLiteral("morvik-big"));
+    const QString larkonDemo = work.filePath(QStringLiteral("larkon-demo"));
+    const QString larkon20k = work.filePath(QStringLiteral("larkon-20000"));
+    const QString larkon100k = work.filePath(QStringLiteral("larkon-100000"));
+    const QString larkonSource = QStringLiteral(DORVAL_BUILD_DIR "/courses/larkon");
     std::printf("making the courses in %s ...\n", qPrintable(work.path()));
     std::fflush(stdout);
-    if (!bench::CopyFolder(QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"), demo) ||
-        !bench::CopyFolder(QStringLiteral(DORVAL_BUILD_DIR "/courses/larkon"), larkon) ||
-        !bench::MakeBigCourse(big, QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"),
-                              QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql"))) {
+    if (!CopyFolder(QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"), morvikDemo) ||
+        !CopyFolder(larkonSource, larkonDemo) ||
+        !MakeBigCourse(morvikBig, QStringLiteral(DORVAL_BUILD_DIR "/courses/morvik"),
+                       QStringLiteral(DORVAL_SOURCE_DIR "/courses/sql/morvik-schema.sql")) ||
+        !MakeBigTopicCourse(larkon20k, larkonSource, 20000) || !MakeBigTopicCourse(larkon100k, larkonSource, 100000)) {
         std::fprintf(stderr, "cannot make the course folders (is the build complete?)\n");
         return 1;
     }
-    std::printf("big course db.mdb: %.1f MB\n", double(QFileInfo(big + QStringLiteral("/db.mdb")).size()) / 1048576.0);
 
-    XServer x;
-    if (!x.start())
+    XDisplay display;
+    MapWatch x;
+    if (!display.start() || !x.connect(display.name()))
         return 1;
-    std::printf("X server %s (%s)\n", x.display().c_str(), x.own() ? "own Xvfb" : "from DISPLAY");
-    const std::vector<std::string> env = childEnvironment(x.display());
+    std::printf("%s\n", display.describe().c_str());
+    const std::vector<std::string> env = childEnvironment(display.name());
 
-    Program floorWidgets{"floor: Widgets window", FLOOR_WIDGETS_EXE, work.path()};
-    Program floorModules{"floor: same Qt modules", FLOOR_MODULES_EXE, work.path()};
-    Program morvikDemo{"morvik -> login, demo course", MORVIK_EXE, demo, 431, 150};
-    Program morvikBig{"morvik -> login, big course", MORVIK_EXE, big, 431, 150};
-    Program larkonSplash{"larkon -> splash, demo course", LARKON_EXE, larkon, 649, 514};
-    std::vector<Program *> all{&floorWidgets, &floorModules, &morvikDemo, &morvikBig, &larkonSplash};
+    const QString none = work.path();
+    Program floorWidgets{"floor_widgets", FLOOR_WIDGETS_EXE, none};
+    Program floorModules{"floor_modules", FLOOR_MODULES_EXE, none};
+    Program morvikD{"morvik, demo course", MORVIK_EXE, morvikDemo, 431, 150};
+    Program morvikB{"morvik, big course", MORVIK_EXE, morvikBig, 431, 150};
+    Program larkonD{"larkon, demo course", LARKON_EXE, larkonDemo, 649, 514};
+    Program larkon20{"larkon, 20,000 topics", LARKON_EXE, larkon20k, 649, 514};
+    Program larkon100{"larkon, 100,000 topics", LARKON_EXE, larkon100k, 649, 514};
+    Program treeD{"floor_tree, demo course", FLOOR_TREE_EXE, larkonDemo};
+    Program tree20{"floor_tree, 20,000 topics", FLOOR_TREE_EXE, larkon20k};
+    Program tree100{"floor_tree, 100,000 topics", FLOOR_TREE_EXE, larkon100k};
+    // In the order they start in a run: each program right after its floor.
+    std::vector<Program *> all{&floorWidgets, &floorModules, &morvikD,  &morvikB, &treeD,
+                               &larkonD,      &tree20,       &larkon20, &tree100, &larkon100};
 
-    const std::string loadBefore = loadLine();
+    std::vector<Pair> pairs;
+    const auto pair = [&](Program &p, Program &f, const std::string &what, const std::string &floorWhat,
+                          Figure::Target target = Figure::Target::Wait) {
+        pairs.push_back(
+            {&p, &f, std::make_unique<Figure>(what, floorWhat, "warm: files in the page cache", target),
+             std::make_unique<Figure>(what, floorWhat,
+                                      "cold: pages of the program, its libraries and the course dropped", target),
+             std::make_unique<Figure>(what + ": memory when the window maps (PSS of the process tree)", floorWhat,
+                                      "warm", Figure::Target::None, kTargetRatio, "MB")});
+    };
+    pair(morvikD, floorModules, "morvik start -> login window, demo course", "floor_modules: same modules, one window");
+    pair(morvikB, floorModules, "morvik start -> login window, big course", "floor_modules: same modules, one window");
+    pair(larkonD, treeD, "larkon start -> splash, demo course (18 topics)",
+         "floor_tree: same modules, the tree read into a tree widget");
+    pair(larkon20, tree20, "larkon start -> splash, 20,000 topics",
+         "floor_tree: same modules, the tree read into a tree widget");
+    pair(larkon100, tree100, "larkon start -> splash, 100,000 topics",
+         "floor_tree: same modules, the tree read into a tree widget");
+    pair(floorModules, floorWidgets, "floor_modules start -> window (the cost of linking the other modules)",
+         "floor_widgets: Qt Widgets alone", Figure::Target::None);
+    std::vector<Figure *> figures;
+    for (Pair &p : pairs)
+        figures.insert(figures.end(), {p.warm.get(), p.cold.get(), p.warmMemory.get()});
+
+    // The first start of each program learns what it maps and is not counted.
     bool ok = true;
-    for (int round = 0; ok && round <= runs; ++round)  // round 0 warms the caches and is not kept
-        for (Program *p : all)
-            ok = ok && runOnce(x, *p, env, round > 0);
-    x.stop();
+    for (Program *p : all)
+        ok = ok && start(x, *p, env);
+    std::string largest;
+    long largestSize = 0;
+    for (const std::string &f : larkon100.mapped)
+        if (QFileInfo(QFile::decodeName(f.c_str())).size() > largestSize) {
+            largest = f;
+            largestSize = long(QFileInfo(QFile::decodeName(f.c_str())).size());
+        }
+    double stayed = 0;
+
+    int run = 0;
+    ok = ok && Settle(figures, runs, [&] {
+             ++run;
+             for (const bool cold : {false, true}) {
+                 for (Program *p : all) {
+                     if (cold) {
+                         makeCold(*p);
+                         if (p == &larkon100)
+                             stayed = std::max(stayed, ResidentShare(largest));
+                     }
+                     if (!start(x, *p, env))
+                         return false;
+                 }
+                 for (Pair &p : pairs) {
+                     (cold ? p.cold : p.warm)->add(p.program->ms, p.floor->ms);
+                     if (!cold)
+                         p.warmMemory->add(p.program->mb, p.floor->mb);
+                 }
+             }
+             std::printf("  run %d done (%s)\n", run, LoadLine().c_str());
+             std::fflush(stdout);
+             return true;
+         });
+    display.stop();
     if (!ok)
         return 1;
 
-    std::printf("\nload before: %s\n\n", loadBefore.c_str());
-    for (Program *p : all)
-        printTime(*p);
-    std::printf("\nratios (median and min, each beside its floor):\n");
-    printRatio("morvik login, demo / same-modules floor", morvikDemo, floorModules, 1.5);
-    printRatio("morvik login, demo / Widgets floor", morvikDemo, floorWidgets);
-    printRatio("morvik login, big / demo course", morvikBig, morvikDemo, 1.3);
-    printRatio("larkon splash / same-modules floor", larkonSplash, floorModules, 1.5);
-    printRatio("larkon splash / Widgets floor", larkonSplash, floorWidgets);
-
-    const double demoMb = median(megabytes(morvikDemo.kb));
-    const double bigMb = median(megabytes(morvikBig.kb));
-    std::printf("\npeak memory (VmHWM) when the window maps, median:\n");
-    std::printf("  floor: same Qt modules %8.1f MB\n", median(megabytes(floorModules.kb)));
-    std::printf("  morvik, demo course    %8.1f MB\n", demoMb);
-    std::printf("  morvik, big course     %8.1f MB   big - demo = %+.1f MB   target <= 30 MB  %s\n", bigMb,
-                bigMb - demoMb, bigMb - demoMb <= 30 ? "met" : "NOT MET");
-    std::printf("  larkon                 %8.1f MB\n", median(megabytes(larkonSplash.kb)));
-    std::printf("\nload after:  %s\n", loadLine().c_str());
+    std::printf("\nlargest library (%s): at most %.0f%% of its pages stayed in the page cache after a drop\n\n",
+                largest.c_str(), 100 * stayed);
+    for (Figure *f : figures)
+        f->print();
+    PrintSummary(figures);
+    PrintLoad("load at end");
     return 0;
 }

@@ -15,13 +15,6 @@ namespace {
 // How long a second program waits for a file that another one is writing.
 constexpr int kBusyTimeoutMs = 5000;
 
-// The most memory a connection keeps the file's pages in (the engine's own default is about
-// 2 MB). The windows read one table several times in a row (the test runner the ends of its
-// row ids, then the drawn rows; a list again after each change of its table): with the pages
-// kept, a page is read from the file once, not at every read, until another program changes
-// the file. The memory is taken only as pages are read, and goes with the connection.
-constexpr const char *kPageCache = "PRAGMA cache_size = -65536";  // in KiB: 64 MB
-
 // "key=value;key=value", values optionally in double or single quotes (a quote doubled inside).
 QVector<QPair<QString, QString>> connectionPairs(const QString &cs)
 {
@@ -165,8 +158,8 @@ void TADOConnection::Open()
             throw error;
         }
     }
-    if (sqlite3_exec(db, kPageCache, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw closedWithError(db);
+    // The connection keeps the engine's own page cache (about 2 MB): a data set holds the rows
+    // it read in its snapshot, and a larger cache would hold a table read whole a second time.
     db_ = db;
     readOnlyOpen_ = readOnly || sqlite3_db_readonly(db, "main") == 1;
 }

@@ -1066,6 +1066,29 @@ private slots:
         QCOMPARE(column(*mine, QStringLiteral("Пользователь")), QStringList{"petr"});
     }
 
+    // A data set holds the rows it read in its snapshot; the connection does not keep the
+    // pages of a table read whole beside them.
+    void tableReadWholeIsHeldOnce()
+    {
+        rawExec(file_,
+                {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                                "INSERT INTO БДТест SELECT printf('%0200d', i), 'ответ', '1' FROM n")});
+        const qint64 fileSize = QFileInfo(file_).size();
+        QVERIFY(fileSize > 8000000);
+        std::unique_ptr<TADOQuery> q(query(QStringLiteral("select * from БДТест")));
+        q->Open();
+        QCOMPARE(q->RecordCount(), 40000);
+        q->Last();
+        QCOMPARE(q->FieldByName(QStringLiteral("Вопрос")).AsString(),
+                 QStringLiteral("%1").arg(40000, 200, 10, QLatin1Char('0')));
+        int cacheUsed = 0, highwater = 0;
+        QCOMPARE(sqlite3_db_status(conn_->handle(), SQLITE_DBSTATUS_CACHE_USED, &cacheUsed, &highwater, 0), SQLITE_OK);
+        QVERIFY2(
+            cacheUsed < fileSize / 4,
+            qPrintable(
+                QStringLiteral("the connection keeps %1 bytes of pages of a file of %2").arg(cacheUsed).arg(fileSize)));
+    }
+
     // ---- when rows are read
 
     // Open checks the select but reads no row; the first thing that needs a row reads the
