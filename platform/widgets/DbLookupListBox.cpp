@@ -45,10 +45,14 @@ void TDBLookupListBox::reload()
             const int listCol = d->FieldByName(listField_).Index();
             const int keyCol = d->FieldByName(keyField_).Index();
             const int rows = d->RecordCount();
+            QStringList texts;
+            texts.reserve(rows);
+            keys_.reserve(rows);
             for (int r = 0; r < rows; ++r) {
-                addItem(VarToStr(d->cell(r, listCol)));
+                texts << VarToStr(d->cell(r, listCol));
                 keys_ << d->cell(r, keyCol);
             }
+            addItems(texts);  // the list takes all its rows at once
         });
     }
     reloading_ = false;
