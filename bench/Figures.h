@@ -192,4 +192,13 @@ inline void PrintSummary(const std::vector<Figure *> &figures)
     std::fflush(stdout);
 }
 
+// The end of a report: every figure, the targets not met, the load.
+inline void PrintReport(const std::vector<Figure *> &figures)
+{
+    for (Figure *f : figures)
+        f->print();
+    PrintSummary(figures);
+    PrintLoad("load at end");
+}
+
 }  // namespace bench

@@ -270,9 +270,6 @@ int main(int argc, char **argv)
     if (!countsAgree)
         return 1;
     std::printf("\n");
-    for (Figure *f : figures)
-        f->print();
-    PrintSummary(figures);
-    PrintLoad("load at end");
+    PrintReport(figures);
     return 0;
 }

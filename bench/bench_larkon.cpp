@@ -325,10 +325,7 @@ int parent(int runs)
     if (!ok)
         return 1;
     std::printf("\n");
-    for (Figure *f : all)
-        f->print();
-    PrintSummary(all);
-    PrintLoad("load at end");
+    PrintReport(all);
     return 0;
 }
 

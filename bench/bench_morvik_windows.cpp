@@ -551,10 +551,7 @@ int parent(int runs)
         "\npage cache of the program's connection (PRAGMA cache_size): %d; the floors' connections: the "
         "same; the memory floor's: the engine's default\n\n",
         cacheSize);
-    for (Figure *f : all)
-        f->print();
-    PrintSummary(all);
-    PrintLoad("load at end");
+    PrintReport(all);
     return 0;
 }
 

@@ -408,9 +408,6 @@ int main(int argc, char **argv)
 
     std::printf("\nlargest library (%s): at most %.0f%% of its pages stayed in the page cache after a drop\n\n",
                 largest.c_str(), 100 * stayed);
-    for (Figure *f : figures)
-        f->print();
-    PrintSummary(figures);
-    PrintLoad("load at end");
+    PrintReport(figures);
     return 0;
 }
