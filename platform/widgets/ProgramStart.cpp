@@ -122,9 +122,7 @@ StartDecision DecideStart(unsigned uid, const QProcessEnvironment &env, const QS
         d.reason = QStringLiteral(
             "The browser's sandbox cannot run as root. Run the program as an ordinary user, or set "
             "QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the browser's sandbox.");
-        return d;
     }
-
     return d;
 }
 
