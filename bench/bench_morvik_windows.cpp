@@ -326,37 +326,14 @@ struct Course {
     std::vector<Account> accounts;
 };
 
-// The highest row id of the results, so that the rows a run hands in can be taken out again:
-// every run meets the same rows.
-qint64 lastResult(const QString &folder)
-{
-    sqlite3 *db = OpenRaw(QFile::encodeName(folder + QStringLiteral("/db.mdb")), 0);
-    qint64 last = 0;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "select max(rowid) from Тесты", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        last = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return last;
-}
-
-void removeResultsAfter(const QString &folder, qint64 last)
-{
-    sqlite3 *db = OpenRaw(QFile::encodeName(folder + QStringLiteral("/db.mdb")), 0);
-    const QByteArray sql = "delete from Тесты where rowid > " + QByteArray::number(last);
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail("cleaning up", db);
-    sqlite3_close(db);
-}
-
 // A child run on the course folder, the results it handed in taken out again after it.
 bool runChild(const QStringList &args, const QString &folder, Results &out)
 {
-    const qint64 last = lastResult(folder);
+    const QByteArray file = QFile::encodeName(folder + QStringLiteral("/db.mdb"));
+    const qint64 last = LastResult(file);
     if (!RunChild(args, folder, out))
         return false;
-    removeResultsAfter(folder, last);
+    RemoveResultsAfter(file, last);
     return true;
 }
 
