@@ -216,7 +216,7 @@ public:
 // a web view (its own profile, keeping nothing on disk) of the blank page on the right.
 class MaterialsFloor : public QWidget {
 public:
-    MaterialsFloor() : model(lectures, 0), list(this), pageArea(this), watch(&pageArea)
+    MaterialsFloor() : model(lectures, {}), list(this), pageArea(this), watch(&pageArea)
     {
         setWindowTitle(QStringLiteral("materials floor"));
         resize(776, 480);
@@ -253,7 +253,7 @@ public:
             view->setGeometry(pageArea.rect());
     }
     RawRows lectures, labs, videos;
-    RawListModel model;
+    RawTableModel model;  // the list shows its first column
     QListView list;
     QWidget pageArea;
     PageWatch watch;  // of the first page
