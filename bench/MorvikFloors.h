@@ -141,6 +141,30 @@ inline void InsertResult(sqlite3 *db, const QString &login, int right)
     sqlite3_finalize(st);
 }
 
+// The highest row id of the results in `file`, so that the rows a run hands in can be taken
+// out again (RemoveResultsAfter): every run meets the same rows.
+inline qint64 LastResult(const QByteArray &file)
+{
+    sqlite3 *db = OpenRaw(file, 0);
+    qint64 last = 0;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "select max(rowid) from Тесты", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        last = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return last;
+}
+
+inline void RemoveResultsAfter(const QByteArray &file, qint64 last)
+{
+    sqlite3 *db = OpenRaw(file, 0);
+    const QByteArray sql = "delete from Тесты where rowid > " + QByteArray::number(last);
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("cleaning up", db);
+    sqlite3_close(db);
+}
+
 // The test runner's floor: a window of 1024 x 682 with a row of 30 question buttons and one of
 // five answer buttons, made anew at each showing, the login, a hand-in button and a memo.
 class RunnerFloor : public QWidget {
@@ -192,7 +216,7 @@ public:
 // a web view (its own profile, keeping nothing on disk) of the blank page on the right.
 class MaterialsFloor : public QWidget {
 public:
-    MaterialsFloor() : model(lectures, 0), list(this), pageArea(this), watch(&pageArea)
+    MaterialsFloor() : model(lectures, {}), list(this), pageArea(this), watch(&pageArea)
     {
         setWindowTitle(QStringLiteral("materials floor"));
         resize(776, 480);
@@ -229,7 +253,7 @@ public:
             view->setGeometry(pageArea.rect());
     }
     RawRows lectures, labs, videos;
-    RawListModel model;
+    RawTableModel model;  // the list shows its first column
     QListView list;
     QWidget pageArea;
     PageWatch watch;  // of the first page

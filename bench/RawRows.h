@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -167,7 +166,8 @@ private:
     int columns_ = 0;
 };
 
-// A grid's model of the rows: every column, titled by the select's column names.
+// A model of the rows for a grid (every column, titled by `titles`) or for a list (its first
+// column).
 class RawTableModel : public QAbstractTableModel {
 public:
     RawTableModel(const RawRows &rows, QStringList titles, QObject *parent = nullptr)
@@ -200,33 +200,6 @@ public:
 private:
     const RawRows &rows_;
     QStringList titles_;
-};
-
-// A list's model of the rows: one column.
-class RawListModel : public QAbstractListModel {
-public:
-    RawListModel(const RawRows &rows, int column, QObject *parent = nullptr)
-        : QAbstractListModel(parent), rows_(rows), column_(column)
-    {
-    }
-    template <class Read>
-    void reread(Read read)
-    {
-        beginResetModel();
-        read();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows_.rows(); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        return rows_.text(index.row(), column_);
-    }
-
-private:
-    const RawRows &rows_;
-    int column_;
 };
 
 }  // namespace bench

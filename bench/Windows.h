@@ -58,6 +58,14 @@ inline bool WaitUntil(const std::function<bool()> &done)
     return true;
 }
 
+// Lets the event loop run for `ms` (a user looking at a window before acting).
+inline void Pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    WaitUntil([&] { return t.elapsed() >= ms; });
+}
+
 // Runs `action`, then the event loop until `ready` holds and each of `painted` (with what lies
 // inside it) has been painted since the action began. The time in ms, -1 when that does not
 // happen within kGiveUpMs.

@@ -27,6 +27,7 @@
 //        without a window manager). Run as root, the web engine gets no sandbox.
 
 #include "bench/BigCourse.h"
+#include "bench/Children.h"
 #include "bench/Figures.h"
 #include "bench/System.h"
 #include "bench/Windows.h"
@@ -51,7 +52,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -59,7 +59,6 @@
 #include <QWebEngineView>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -68,25 +67,6 @@
 namespace {
 
 using namespace bench;
-
-void report(const char *key, double value)
-{
-    std::printf("%s %.3f\n", key, value);
-    std::fflush(stdout);
-}
-
-bool failed(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    return false;
-}
-
-void pause(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    WaitUntil([&] { return t.elapsed() >= ms; });
-}
 
 // The floor of a file written: the same bytes to a new file beside it, flushed and put in
 // place of another new name by a rename. The time in ms.
@@ -113,8 +93,8 @@ double writeLikeFile(const QString &name)
 bool driveProgram()
 {
     if (!WaitUntil([] { return Form3 && Form3->isVisible(); }))
-        return failed("the splash does not show");
-    pause(500);
+        return Failed("the splash does not show");
+    Pause(500);
 
     auto *browser = child<TWebBrowser>(Form1, "WebBrowser1");
     PageWatch page(browser);
@@ -126,39 +106,39 @@ bool driveProgram()
     const double shown = TimeToPaint(
         {Form1}, [&] { Click(picture); }, [&] { return page.done(); });
     if (shown < 0)
-        return failed("the main window or its start page does not show");
-    report("splash-click", shown);
-    report("memory", double(PssTreeKb(::getpid())) / 1024.0);
-    pause(300);
+        return Failed("the main window or its start page does not show");
+    Report("splash-click", shown);
+    Report("memory", double(PssTreeKb(::getpid())) / 1024.0);
+    Pause(300);
 
     auto *tree = child<TTreeView>(Form1, "TreeView1");
     const int topics = tree->topLevelItemCount();
     Form1->Add->trigger();
     child<QCheckBox>(Form1, "CheckBox1")->setChecked(false);
     child<QLineEdit>(Form1, "Edit1")->setText(QStringLiteral("Новая тема"));
-    pause(200);
+    Pause(200);
     QElapsedTimer t;
     t.start();
     child<QAbstractButton>(Form1, "BitBtn1")->click();
     QCoreApplication::processEvents();
-    report("add", double(t.nsecsElapsed()) / 1e6);
+    Report("add", double(t.nsecsElapsed()) / 1e6);
     if (tree->topLevelItemCount() != topics + 1)
-        return failed("the topic was not added");
-    report("add-floor", writeLikeFile(QStringLiteral("it.dat")) + writeLikeFile(QStringLiteral("comit.bin")));
-    pause(200);
+        return Failed("the topic was not added");
+    Report("add-floor", writeLikeFile(QStringLiteral("it.dat")) + writeLikeFile(QStringLiteral("comit.bin")));
+    Pause(200);
 
     tree->setCurrentItem(tree->topLevelItem(topics));
     Form1->activateWindow();
     tree->setFocus();
     if (!WaitUntil([&] { return tree->hasFocus(); }))
-        return failed("the tree does not take the focus");
+        return Failed("the tree does not take the focus");
     t.restart();
     Form1->Del->trigger();
     QCoreApplication::processEvents();
-    report("delete", double(t.nsecsElapsed()) / 1e6);
+    Report("delete", double(t.nsecsElapsed()) / 1e6);
     if (tree->topLevelItemCount() != topics)
-        return failed("the topic was not deleted");
-    report("delete-floor", writeLikeFile(QStringLiteral("it.dat")));
+        return Failed("the topic was not deleted");
+    Report("delete-floor", writeLikeFile(QStringLiteral("it.dat")));
     return true;
 }
 
@@ -188,8 +168,8 @@ int floorChild()
     QWidget splash;
     splash.resize(649, 514);
     if (TimeToPaint({&splash}, [&] { splash.show(); }) < 0)
-        return failed("the floor's first window does not show"), 3;
-    pause(500);
+        return Failed("the floor's first window does not show"), 3;
+    Pause(500);
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<QWebEngineView> view;
     QWidget window;  // holds the view, so that the page's surface is found inside it
@@ -213,37 +193,22 @@ int floorChild()
         },
         [&] { return page.done(); });
     if (shown < 0)
-        return failed("the floor's page does not show"), 3;
-    report("splash-click", shown);
-    report("memory", double(PssTreeKb(::getpid())) / 1024.0);
+        return Failed("the floor's page does not show"), 3;
+    Report("splash-click", shown);
+    Report("memory", double(PssTreeKb(::getpid())) / 1024.0);
     view.reset();  // the page goes before its profile
     return 0;
 }
 
 // ---- the runs ---------------------------------------------------------------------------
 
-using Results = std::map<std::string, double>;
-
+// A child run on the course folder; the bar layout the program writes at its end is removed
+// after it, so that every run starts without it.
 bool runChild(const QString &mode, const QString &folder, Results &out)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
-    const bool ok = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    // The bar layout the program writes at its end: every run starts without it.
+    const bool ok = RunChild({mode}, folder, out);
     QFile::remove(folder + QStringLiteral("/toolbar.dat"));
-    if (!ok) {
-        std::fprintf(stderr, "run %s failed (exit %d):\n%s\n", qPrintable(mode), p.exitCode(),
-                     p.readAllStandardError().constData());
-        return false;
-    }
-    out.clear();
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 2)
-            out[parts[0].toStdString()] = parts[1].toDouble();
-    }
-    return true;
+    return ok;
 }
 
 struct Course {

@@ -66,27 +66,6 @@ struct Size {
     std::unique_ptr<Figure> first, later, handIn;
 };
 
-qint64 lastResult(sqlite3 *db)
-{
-    sqlite3_stmt *st = nullptr;
-    qint64 last = 0;
-    if (sqlite3_prepare_v2(db, "select max(rowid) from Тесты", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        last = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return last;
-}
-
-// Takes out the results handed in after `last`, so that every run meets the same rows.
-void removeResultsAfter(const QByteArray &file, qint64 last)
-{
-    sqlite3 *db = OpenRaw(file, 0);
-    const QByteArray sql = "delete from Тесты where rowid > " + QByteArray::number(last);
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail("cleaning up", db);
-    sqlite3_close(db);
-}
-
 constexpr int kLater = 3;  // later showings per run
 
 // The program: the windows built, the student signed in, the test menu on screen.
@@ -207,9 +186,7 @@ int main(int argc, char **argv)
         const QString start = QDir::currentPath();
         QDir::setCurrent(s.folder);
         const QByteArray file = QFile::encodeName(s.folder + QStringLiteral("/db.mdb"));
-        sqlite3 *db = OpenRaw(file, 0);
-        const qint64 last = lastResult(db);
-        sqlite3_close(db);
+        const qint64 last = LastResult(file);
         const quint32 seed = quint32(1000 + 10 * run);
         Sample p, f;
         if (run % 2) {
@@ -219,7 +196,7 @@ int main(int argc, char **argv)
             f = floor(file, seed);
             p = program(file, seed);
         }
-        removeResultsAfter(file, last);
+        RemoveResultsAfter(file, last);
         QDir::setCurrent(start);
         if (p.first < 0 || p.later < 0 || p.handIn < 0 || f.first < 0 || f.later < 0 || f.handIn < 0) {
             std::fprintf(stderr, "%d questions: a window was not painted or not closed\n", s.rows);

@@ -32,6 +32,7 @@
 //        server without a window manager). Run as root, the web engine gets no sandbox.
 
 #include "bench/BigCourse.h"
+#include "bench/Children.h"
 #include "bench/Figures.h"
 #include "bench/MorvikFloors.h"
 #include "bench/RawRows.h"
@@ -65,12 +66,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -88,18 +87,6 @@ QByteArray dbFile()
     return QFile::encodeName(QDir::current().filePath(QStringLiteral("db.mdb")));
 }
 
-void report(const char *key, double value)
-{
-    std::printf("%s %.3f\n", key, value);
-    std::fflush(stdout);
-}
-
-bool failed(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    return false;
-}
-
 double mostResident = 0;  // the largest share of the file's pages left after a drop
 
 // Drops the pages of "db.mdb" before a cold figure.
@@ -110,13 +97,6 @@ void dropDb()
 }
 
 // Lets the event loop run for a while (a user looking at a window before acting).
-void pause(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    WaitUntil([&] { return t.elapsed() >= ms; });
-}
-
 // ---- the program ------------------------------------------------------------------------
 
 // Acts as the user of a morvik session and reports each wait; false when something fails.
@@ -124,9 +104,9 @@ bool driveProgram(const QString &login, const QString &password, ScriptedDialogs
 {
     const bool privileged = IsPrivilegedLogin(login);
     if (!WaitUntil([] { return Form3 && Form3->isVisible(); }))
-        return failed("the login window does not show");
-    pause(300);
-    report("cache", CacheSize(Form1->ADOConnection1->handle()));
+        return Failed("the login window does not show");
+    Pause(300);
+    Report("cache", CacheSize(Form1->ADOConnection1->handle()));
 
     child<QLineEdit>(Form3, "UserName")->setText(login);
     auto *passwordEdit = child<QLineEdit>(Form3, "Password");
@@ -139,13 +119,13 @@ bool driveProgram(const QString &login, const QString &password, ScriptedDialogs
         },
         [&] { return !Form3->isVisible() && CurrentLogin() == login; });
     if (signIn < 0)
-        return failed("the sign-in does not end");
-    report("signin", signIn);
+        return Failed("the sign-in does not end");
+    Report("signin", signIn);
 
     // The test menu, from the main menu's button "Тесты".
     if (TimeToPaint({Form8}, [] { child<QAbstractButton>(Form1, "sSpeedButton4")->click(); }) < 0)
-        return failed("the test menu does not show");
-    pause(200);
+        return Failed("the test menu does not show");
+    Pause(200);
 
     if (privileged) {
         auto *memo = child<TsDBMemo>(Form4, "sDBMemo1");
@@ -153,16 +133,16 @@ bool driveProgram(const QString &login, const QString &password, ScriptedDialogs
         const double first = TimeToPaint(
             {memo}, [] { child<QAbstractButton>(Form8, "sSpeedButton3")->click(); },
             [&] { return Form4->isVisible() && !memo->toPlainText().isEmpty(); });
-        report("editor-first", first);
-        report("memory", double(PssTreeKb(::getpid())) / 1024.0);
-        pause(200);
+        Report("editor-first", first);
+        Report("memory", double(PssTreeKb(::getpid())) / 1024.0);
+        Pause(200);
         Form4->ADOQuery1->Last();  // another row on show, so that the first is shown anew
-        pause(100);
-        report("editor-all", TimeToPaint(
+        Pause(100);
+        Report("editor-all", TimeToPaint(
                                  {memo}, [] { child<QAbstractButton>(Form4, "sButton2")->click(); },
                                  [] { return Form4->ADOQuery1->RecNo() == 0; }));
         child<QAbstractButton>(Form4, "sButton3")->click();
-        pause(200);
+        Pause(200);
     }
 
     auto *grid = child<TDBGrid>(Form6, "DBGrid1");
@@ -171,44 +151,44 @@ bool driveProgram(const QString &login, const QString &password, ScriptedDialogs
             {grid}, [] { child<QAbstractButton>(Form8, "sSpeedButton2")->click(); }, [] { return Form6->isVisible(); });
     };
     dropDb();
-    report("results-first", results());
-    report("rows", grid->model()->rowCount());
+    Report("results-first", results());
+    Report("rows", grid->model()->rowCount());
     Form6->Close();
-    pause(200);
-    report("results-again", results());
+    Pause(200);
+    Report("results-again", results());
     Form6->Close();
-    pause(200);
+    Pause(200);
 
     dropDb();
-    report("runner-first", TimeToPaint(
+    Report("runner-first", TimeToPaint(
                                {Form2}, [] { child<QAbstractButton>(Form8, "sSpeedButton1")->click(); },
                                [] { return Form2->isVisible(); }));
-    pause(200);
+    Pause(200);
     {
         QElapsedTimer t;
         t.start();
         child<QAbstractButton>(Form2, "sSpeedButton3")->click();
         const bool closed = WaitUntil([] { return !Form2->isVisible(); });
-        report("handin", closed ? double(t.nsecsElapsed()) / 1e6 : -1);
+        Report("handin", closed ? double(t.nsecsElapsed()) / 1e6 : -1);
     }
-    pause(200);
+    Pause(200);
 
     if (privileged) {
         auto *browser = child<TWebBrowser>(Form7, "WebBrowser1");
         PageWatch page(browser);
         QObject::connect(browser, &TWebBrowser::loadFinished, &page, [&](bool) { page.loaded(); });
         dropDb();
-        report("materials-first",
+        Report("materials-first",
                TimeToPaint(
                    {child<QWidget>(Form7, "sDBLookupListBox1")},
                    [] { child<QAbstractButton>(Form1, "sSpeedButton1")->click(); }, [&] { return page.done(); }));
-        report("lectures", child<TDBLookupListBox>(Form7, "sDBLookupListBox1")->count());
+        Report("lectures", child<TDBLookupListBox>(Form7, "sDBLookupListBox1")->count());
     }
 
-    report("resident", mostResident);
+    Report("resident", mostResident);
     for (const ScriptedDialogs::Shown &s : dialogs.shown)
         if (s.kind != Dialogs::Kind::Message)
-            return failed(qPrintable(QStringLiteral("the program showed an error: ") + s.text));
+            return Failed(qPrintable(QStringLiteral("the program showed an error: ") + s.text));
     return true;
 }
 
@@ -231,7 +211,7 @@ int floorChild(const QString &login, const QString &password, int cacheSize)
 {
     const bool privileged = IsPrivilegedLogin(login);
     if (sodium_init() < 0)
-        return failed("libsodium does not start"), 3;
+        return Failed("libsodium does not start"), 3;
     sqlite3 *db = OpenRaw(dbFile(), cacheSize);
     // What the program reads before its first window shows: the logins with their passwords,
     // and a draw of the runner.
@@ -242,8 +222,8 @@ int floorChild(const QString &login, const QString &password, int cacheSize)
     QWidget loginWindow;
     loginWindow.resize(431, 150);
     if (TimeToPaint({&loginWindow}, [&] { loginWindow.show(); }) < 0)
-        return failed("the floor's first window does not show"), 3;
-    pause(300);
+        return Failed("the floor's first window does not show"), 3;
+    Pause(300);
 
     QByteArray stored;
     for (int r = 0; r < users.rows(); ++r)
@@ -256,57 +236,57 @@ int floorChild(const QString &login, const QString &password, int cacheSize)
         QElapsedTimer t;
         t.start();
         const bool match = crypto_pwhash_str_verify(stored.constData(), typed.constData(), typed.size()) == 0;
-        report("signin", double(t.nsecsElapsed()) / 1e6);
+        Report("signin", double(t.nsecsElapsed()) / 1e6);
         if (!match)
-            return failed("the floor's password check fails"), 3;
+            return Failed("the floor's password check fails"), 3;
     }
     loginWindow.hide();
-    pause(200);
+    Pause(200);
 
     if (privileged) {
         EditorFloor editor;
         dropDb();
-        report("editor-first", TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }));
-        pause(200);
-        report("editor-all", TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }));
+        Report("editor-first", TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }));
+        Pause(200);
+        Report("editor-all", TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }));
         editor.hide();
-        pause(200);
+        Pause(200);
     }
 
     ResultsFloor results;
     const QString who = privileged ? QString() : login;
     dropDb();
-    report("results-first", TimeToPaint({&results.grid}, [&] { results.list(db, who); }));
-    report("rows", results.rows.rows());
+    Report("results-first", TimeToPaint({&results.grid}, [&] { results.list(db, who); }));
+    Report("rows", results.rows.rows());
     results.hide();
-    pause(200);
-    report("results-again", TimeToPaint({&results.grid}, [&] { results.list(db, who); }));
+    Pause(200);
+    Report("results-again", TimeToPaint({&results.grid}, [&] { results.list(db, who); }));
     results.hide();
-    pause(200);
+    Pause(200);
 
     dropDb();
-    report("runner-first", TimeToPaint({&runner}, [&] { runner.start(db, kSeed + 1, login); }));
-    pause(200);
+    Report("runner-first", TimeToPaint({&runner}, [&] { runner.start(db, kSeed + 1, login); }));
+    Pause(200);
     {
         QElapsedTimer t;
         t.start();
         InsertResult(db, login, 0);
         runner.hide();
         const bool closed = WaitUntil([&] { return !runner.isVisible(); });
-        report("handin", closed ? double(t.nsecsElapsed()) / 1e6 : -1);
+        Report("handin", closed ? double(t.nsecsElapsed()) / 1e6 : -1);
     }
-    pause(200);
+    Pause(200);
 
     if (privileged) {
         MaterialsFloor materials;
         const QUrl page = QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("Clear.htm")));
         dropDb();
-        report("materials-first",
+        Report("materials-first",
                TimeToPaint(
                    {&materials.list}, [&] { materials.start(db, page); }, [&] { return materials.watch.done(); }));
-        report("lectures", materials.lectures.rows());
+        Report("lectures", materials.lectures.rows());
     }
-    report("resident", mostResident);
+    Report("resident", mostResident);
     sqlite3_close(db);
     return 0;
 }
@@ -327,8 +307,8 @@ int memoryFloorChild()
     DrawQuestions(db, kSeed, drawn);
     EditorFloor editor;
     if (TimeToPaint({editor.memos[0]}, [&] { editor.list(db); }) < 0)
-        return failed("the memory floor does not show"), 3;
-    report("memory", double(PssTreeKb(::getpid())) / 1024.0);
+        return Failed("the memory floor does not show"), 3;
+    Report("memory", double(PssTreeKb(::getpid())) / 1024.0);
     sqlite3_close(db);
     return 0;
 }
@@ -346,52 +326,14 @@ struct Course {
     std::vector<Account> accounts;
 };
 
-using Results = std::map<std::string, double>;
-
-// The highest row id of the results, so that the rows a run hands in can be taken out again:
-// every run meets the same rows.
-qint64 lastResult(const QString &folder)
-{
-    sqlite3 *db = OpenRaw(QFile::encodeName(folder + QStringLiteral("/db.mdb")), 0);
-    qint64 last = 0;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "select max(rowid) from Тесты", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        last = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return last;
-}
-
-void removeResultsAfter(const QString &folder, qint64 last)
-{
-    sqlite3 *db = OpenRaw(QFile::encodeName(folder + QStringLiteral("/db.mdb")), 0);
-    const QByteArray sql = "delete from Тесты where rowid > " + QByteArray::number(last);
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail("cleaning up", db);
-    sqlite3_close(db);
-}
-
-// Starts this program as a child on the course folder; its reports, or false.
+// A child run on the course folder, the results it handed in taken out again after it.
 bool runChild(const QStringList &args, const QString &folder, Results &out)
 {
-    const qint64 last = lastResult(folder);
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "run %s failed (exit %d):\n%s\n", qPrintable(args.join(QLatin1Char(' '))), p.exitCode(),
-                     p.readAllStandardError().constData());
+    const QByteArray file = QFile::encodeName(folder + QStringLiteral("/db.mdb"));
+    const qint64 last = LastResult(file);
+    if (!RunChild(args, folder, out))
         return false;
-    }
-    removeResultsAfter(folder, last);
-    out.clear();
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 2)
-            out[parts[0].toStdString()] = parts[1].toDouble();
-    }
+    RemoveResultsAfter(file, last);
     return true;
 }
 
