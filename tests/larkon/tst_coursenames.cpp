@@ -2,6 +2,7 @@
 // Windows where it is spelled in another letter case: each is read, shown, written back or
 // handed to the shell under the name it has in the folder, and no second file appears beside it.
 #include "tests/common/FormChild.h"
+#include "tests/common/LetterCase.h"
 #include "tests/larkon/LarkonCourse.h"
 #include "tests/common/TestMain.h"
 
@@ -35,32 +36,6 @@ enum class Use {
     Presentation,
     Help
 };
-
-// Renames a file of the course, folder by folder: `from` and `to` differ only in letter case.
-void renameInCourse(const LarkonCourse &course, const QString &from, const QString &to)
-{
-    const QStringList a = from.split(QLatin1Char('/'));
-    const QStringList b = to.split(QLatin1Char('/'));
-    QVERIFY(a.size() == b.size());
-    QString folder = course.dir.path();
-    for (int i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            QVERIFY2(QDir(folder).rename(a[i], b[i]), qPrintable(a[i]));
-        folder += QLatin1Char('/') + b[i];
-    }
-}
-
-// The entries of a course folder named `name` in any letter case.
-QStringList entriesNamed(const LarkonCourse &course, const QString &path)
-{
-    const QString folder = QFileInfo(course.path(path)).path();
-    const QString name = QFileInfo(path).fileName().toCaseFolded();
-    QStringList out;
-    for (const QString &entry : QDir(folder).entryList(QDir::Files))
-        if (entry.toCaseFolded() == name)
-            out << entry;
-    return out;
-}
 
 QStringList comboItems()
 {
@@ -148,7 +123,9 @@ private slots:
             QVERIFY(Form1->ActionManager1->SaveToFile());
             DestroyLarkonForms();
         }
-        renameInCourse(course, made, onDisk);
+        RenameInOtherCase(course.dir.path(), made, onDisk);
+        if (QTest::currentTestFailed())
+            return;
 
         course.createForms();
         QCOMPARE(course.dialogs.shown.size(), 0);
@@ -163,20 +140,20 @@ private slots:
             case Use::BarLayout:
                 QCOMPARE(Form1->ActionManager1->StartCount, 2);
                 QVERIFY(Form1->ActionManager1->SaveToFile());
-                QCOMPARE(entriesNamed(course, onDisk), QStringList{onDisk});
+                QCOMPARE(EntriesNamed(course.path(onDisk)), QStringList{onDisk});
                 break;
             case Use::TopicTree:
                 QCOMPARE(TreeViewTopics(child<TTreeView>(Form1, "TreeView1")).size(), 2);
                 addThroughEditBar(QStringLiteral("Ескерту"), false);
                 QCOMPARE(course.dialogs.shown.size(), 0);
-                QCOMPARE(entriesNamed(course, onDisk), QStringList{onDisk});
+                QCOMPARE(EntriesNamed(course.path(onDisk)), QStringList{onDisk});
                 QCOMPARE(LoadStringList(course.path(onDisk)).value(5), QStringLiteral("Ескерту"));
                 break;
             case Use::TestList:
                 QCOMPARE(comboItems(), LarkonCourse::testNames());
                 addThroughEditBar(QStringLiteral("Тест 3"), true);
                 QCOMPARE(course.dialogs.shown.size(), 0);
-                QCOMPARE(entriesNamed(course, onDisk), QStringList{onDisk});
+                QCOMPARE(EntriesNamed(course.path(onDisk)), QStringList{onDisk});
                 QCOMPARE(LoadStringList(course.path(onDisk)), LarkonCourse::testNames() << QStringLiteral("Тест 3"));
                 break;
             case Use::Database:

@@ -4,6 +4,7 @@
 // beside it.
 
 #include "tests/common/FormChild.h"
+#include "tests/common/LetterCase.h"
 #include "tests/common/MorvikFixture.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TestMain.h"
@@ -26,18 +27,6 @@ const QString kMaterials = QStringLiteral(
 
 // What the program does with the file.
 enum class Use { Database, BlankPage, Presentation, Lecture, Video };
-
-// The entries of the course folder's `folder` named `name` in any letter case.
-QStringList entriesNamed(const MorvikCourse &course, const QString &path)
-{
-    const QString folder = QFileInfo(course.path(path)).path();
-    const QString name = QFileInfo(path).fileName().toCaseFolded();
-    QStringList out;
-    for (const QString &entry : QDir(folder).entryList(QDir::Files))
-        if (entry.toCaseFolded() == name)
-            out << entry;
-    return out;
-}
 
 // Shows the materials browser in a section, as the main menu's section button does.
 void openSection(const char *button)
@@ -94,14 +83,9 @@ private slots:
         }
         QVERIFY(QFile::copy(QStringLiteral(DORVAL_SOURCE_DIR "/courses/morvik/video/intro.mpg"),
                             course.path(QStringLiteral("intro.mpg"))));
-        // Folder by folder: the two names differ only in letter case.
-        const QStringList from = made.split(QLatin1Char('/')), to = onDisk.split(QLatin1Char('/'));
-        QString folder = course.dir.path();
-        for (int i = 0; i < from.size(); ++i) {
-            if (from[i] != to[i])
-                QVERIFY(QDir(folder).rename(from[i], to[i]));
-            folder += QLatin1Char('/') + to[i];
-        }
+        RenameInOtherCase(course.dir.path(), made, onDisk);
+        if (QTest::currentTestFailed())
+            return;
 
         course.createForms();
         QStringList calls;
@@ -136,7 +120,7 @@ private slots:
                 break;
         }
         QCOMPARE(dialogs.shown.size(), 0);
-        QCOMPARE(entriesNamed(course, onDisk), QStringList{to.last()});
+        QCOMPARE(EntriesNamed(course.path(onDisk)), QStringList{QFileInfo(onDisk).fileName()});
     }
 };
 
