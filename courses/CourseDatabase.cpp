@@ -189,57 +189,51 @@ int CourseDatabase::hashPasswords()
     const QByteArray update =
         QStringLiteral("UPDATE Пользователи SET Пароль = ? WHERE %1").arg(match.join(u" AND ")).toUtf8();
 
+    // The clear passwords and the key of each row, the key's values owned until the end.
     struct ClearRow {
         QString password;
-        QList<sqlite3_value *> key;  // owned copies
+        QList<sqlite3_value *> key;
     };
-    QList<ClearRow> clear;
-    const auto release = [&clear] {
-        for (ClearRow &row : clear)
-            for (sqlite3_value *v : row.key)
-                sqlite3_value_free(v);
-        clear.clear();
-    };
-    try {
+    struct ClearRows : QList<ClearRow> {
+        ~ClearRows()
         {
-            Statement st;
-            if (sqlite3_prepare_v2(db_, select.constData(), int(select.size()), &st.p, nullptr) != SQLITE_OK)
-                fail(error());
-            int rc;
-            while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.p, 0));
-                const QString value = QString::fromUtf8(text, sqlite3_column_bytes(st.p, 0));
-                if (IsPasswordHash(value))
-                    continue;
-                ClearRow row{value, {}};
-                for (int i = 0; i < columns.size(); ++i)
-                    row.key << sqlite3_value_dup(sqlite3_column_value(st.p, i + 1));
-                clear.append(row);
-            }
-            if (rc != SQLITE_DONE)
-                fail(error());
+            for (const ClearRow &row : *this)
+                for (sqlite3_value *v : row.key)
+                    sqlite3_value_free(v);
         }
-        exec("BEGIN");
+    } clear;
+    {
         Statement st;
-        if (sqlite3_prepare_v2(db_, update.constData(), int(update.size()), &st.p, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, select.constData(), int(select.size()), &st.p, nullptr) != SQLITE_OK)
             fail(error());
-        for (const ClearRow &row : clear) {
-            const QByteArray hash = HashPassword(row.password).toUtf8();
-            sqlite3_bind_text(st.p, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
-            for (int i = 0; i < row.key.size(); ++i)
-                sqlite3_bind_value(st.p, i + 2, row.key[i]);
-            if (sqlite3_step(st.p) != SQLITE_DONE)
-                fail(error());
-            sqlite3_reset(st.p);
+        int rc;
+        while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.p, 0));
+            const QString value = QString::fromUtf8(text, sqlite3_column_bytes(st.p, 0));
+            if (IsPasswordHash(value))
+                continue;
+            ClearRow &row = clear.emplace_back(ClearRow{value, {}});
+            for (int i = 0; i < columns.size(); ++i)
+                row.key << sqlite3_value_dup(sqlite3_column_value(st.p, i + 1));
         }
-        exec("COMMIT");
-    } catch (...) {
-        release();
-        throw;
+        if (rc != SQLITE_DONE)
+            fail(error());
     }
-    const int count = int(clear.size());
-    release();
-    return count;
+    exec("BEGIN");
+    Statement st;
+    if (sqlite3_prepare_v2(db_, update.constData(), int(update.size()), &st.p, nullptr) != SQLITE_OK)
+        fail(error());
+    for (const ClearRow &row : clear) {
+        const QByteArray hash = HashPassword(row.password).toUtf8();
+        sqlite3_bind_text(st.p, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+        for (int i = 0; i < row.key.size(); ++i)
+            sqlite3_bind_value(st.p, i + 2, row.key[i]);
+        if (sqlite3_step(st.p) != SQLITE_DONE)
+            fail(error());
+        sqlite3_reset(st.p);
+    }
+    exec("COMMIT");
+    return int(clear.size());
 }
 
 void CourseDatabase::saveTo(const QString &path)

@@ -182,10 +182,8 @@ void TDataSet::bindKey(sqlite3_stmt *st, int firstParameter, const Key &key) con
 TDataSet::Key TDataSet::locateKey(const Row &original)
 {
     sqlite3 *db = Connection->handle();
-    QStringList keyColumns;
-    for (const QString &c : key_.columns)
-        keyColumns << quoteIdent(c);
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(keyColumns.join(QLatin1Char(',')), writeTarget());
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(key_.sqlColumns().join(QLatin1Char(',')), writeTarget());
     for (int i = 0; i < columns_.size(); ++i) {
         if (i)
             sql += QLatin1String(" AND ");
