@@ -111,7 +111,8 @@ CourseDatabase CourseDatabase::inMemory()
     return made;
 }
 
-CourseDatabase::CourseDatabase(const QString &path, const QByteArray &key)
+// Delegating first, so that the handle is closed when opening or keying fails.
+CourseDatabase::CourseDatabase(const QString &path, const QByteArray &key) : CourseDatabase(nullptr)
 {
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(QStringLiteral("cannot open %1: %2").arg(path, error()));
